@@ -1,0 +1,119 @@
+#include "engine/core/Director.hpp"
+
+#include "engine/core/Layer.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/Transition.hpp"
+#include "engine/input/EventDispatcher.hpp"
+#include "engine/platform/GLView.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/time/ActionManager.hpp"
+#include "engine/time/Scheduler.hpp"
+
+namespace eng {
+
+Director* Director::getInstance() {
+    static Director* instance = new Director();
+    return instance;
+}
+
+Director::Director()
+    : m_scheduler(std::make_unique<Scheduler>()),
+      m_actions(std::make_unique<ActionManager>()),
+      m_events(std::make_unique<EventDispatcher>()) {
+    setTraceClock([this] { return m_time; });
+}
+
+void Director::setOpenGLView(GLView* view) { m_view = view; }
+
+Size Director::getWinSize() const {
+    if (!m_view) return Size(768, 1024);
+    return m_view->hasDesignResolution() ? m_view->getDesignResolutionSize() : m_view->getFrameSize();
+}
+
+Vec2 Director::convertToGL(const Vec2& viewPoint) const {
+    Size win = getWinSize();
+    Size frame = m_view ? m_view->getFrameSize() : win;
+    if (frame.width <= 0 || frame.height <= 0) return viewPoint;
+    return Vec2(viewPoint.x * win.width / frame.width,
+                (frame.height - viewPoint.y) * win.height / frame.height);
+}
+
+Vec2 Director::convertToUI(const Vec2& worldPoint) const {
+    Size win = getWinSize();
+    Size frame = m_view ? m_view->getFrameSize() : win;
+    if (win.width <= 0 || win.height <= 0) return worldPoint;
+    return Vec2(worldPoint.x * frame.width / win.width,
+                frame.height - worldPoint.y * frame.height / win.height);
+}
+
+void Director::runWithScene(Scene* scene) { replaceScene(scene); }
+
+void Director::replaceScene(Scene* scene) {
+    if (scene) m_next = scene;
+}
+
+void Director::setNextScene() {
+    RefPtr<Scene> next = m_next;
+    m_next.reset();
+    RefPtr<Scene> old = m_running;
+    m_events->cancelAllTouches();
+    auto* transition = dynamic_cast<TransitionFade*>(next.get());
+    if (old && !transition) {
+        old->onExit();
+        old->cleanup();
+    }
+    m_running = next;
+    if (transition) {
+        transition->onEnter();
+        transition->start(old.get());
+        trace("scene %s", transition->getInScene()->screenName().c_str());
+    } else {
+        next->onEnter();
+        trace("scene %s", next->screenName().c_str());
+    }
+}
+
+void Director::finishTransition(Scene* incoming) {
+    RefPtr<Scene> keep(incoming);
+    RefPtr<Scene> transition = m_running;
+    m_running = incoming;
+    if (transition && transition.get() != incoming) {
+        transition->onExit();
+        transition->cleanup();
+    }
+}
+
+void Director::step(float dt) {
+    m_time += dt;
+    ++m_frames;
+    m_actions->update(dt);
+    m_scheduler->update(dt);
+    if (m_next) setNextScene();
+    AutoreleasePool::drain();
+}
+
+void Director::drawScene() {
+    Renderer& r = Renderer::instance();
+    Size frame = m_view ? m_view->getFrameSize() : getWinSize();
+    Size win = getWinSize();
+    r.beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), win.width, win.height,
+                 Color4F(0, 0, 0, 1));
+    if (m_running) m_running->visit(r, Affine::identity());
+    r.endFrame();
+}
+
+void Director::reset() {
+    m_events->cancelAllTouches();
+    if (m_running) {
+        m_running->onExit();
+        m_running->cleanup();
+    }
+    m_running.reset();
+    m_next.reset();
+    AutoreleasePool::drain();
+    m_time = 0.0;
+    m_frames = 0;
+    m_animating = true;
+}
+
+}  // namespace eng

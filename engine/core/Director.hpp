@@ -1,0 +1,88 @@
+#pragma once
+// The director owns the running scene, engine time, the scheduler, the action
+// manager and the event dispatcher. Time advances only through step(dt).
+#include <memory>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Ref.hpp"
+
+namespace eng {
+
+class ActionManager;
+class EventDispatcher;
+class GLView;
+class Node;
+class Scene;
+class Scheduler;
+
+class Director {
+public:
+    static Director* getInstance();
+
+    // The drawing surface. Its frame size (pixels) is the window size until a
+    // design resolution is set.
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return m_view.get(); }
+
+    // Window size in design units (the frame size before a design resolution is set).
+    Size getWinSize() const;
+    Size getVisibleSize() const { return getWinSize(); }
+    Vec2 getVisibleOrigin() const { return Vec2(); }
+
+    // View pixels (origin top left) <-> world (design units, origin bottom left).
+    Vec2 convertToGL(const Vec2& viewPoint) const;
+    Vec2 convertToUI(const Vec2& worldPoint) const;
+
+    void runWithScene(Scene* scene);
+    // Takes effect at the start of the next step; the old scene is released
+    // with its nodes, actions, schedules and listeners. A transition scene
+    // (TransitionFade) swaps at its end.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return m_running.get(); }
+    bool isSendCleanupToScene() const { return true; }
+
+    // One frame: pending scene swap, actions, timers, then the pool drain.
+    void step(float dt);
+    // Draws the running scene into the current framebuffer.
+    void drawScene();
+
+    void setAnimationInterval(double seconds) { m_interval = seconds; }
+    double getAnimationInterval() const { return m_interval; }
+    void startAnimation() { m_animating = true; }
+    void stopAnimation() { m_animating = false; }
+    bool isAnimating() const { return m_animating; }
+    void setDisplayStats(bool on) { m_displayStats = on; }
+    bool isDisplayStats() const { return m_displayStats; }
+
+    // Seconds of engine time since start (sum of step dt).
+    double getTime() const { return m_time; }
+    unsigned long getFrames() const { return m_frames; }
+
+    Scheduler* getScheduler() const { return m_scheduler.get(); }
+    ActionManager* getActionManager() const { return m_actions.get(); }
+    EventDispatcher* getEventDispatcher() const { return m_events.get(); }
+
+    // Ends the running scene and starts afresh (tests, shutdown).
+    void reset();
+
+    // Internal: a transition scene hands over to its incoming scene.
+    void finishTransition(Scene* incoming);
+
+private:
+    Director();
+    void setNextScene();
+
+    RefPtr<GLView> m_view;
+    RefPtr<Scene> m_running;
+    RefPtr<Scene> m_next;
+    std::unique_ptr<Scheduler> m_scheduler;
+    std::unique_ptr<ActionManager> m_actions;
+    std::unique_ptr<EventDispatcher> m_events;
+    double m_interval = 1.0 / 60.0;
+    double m_time = 0.0;
+    unsigned long m_frames = 0;
+    bool m_animating = true;
+    bool m_displayStats = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,32 @@
+#pragma once
+// The debug log and the engine trace.
+//
+// log(): printf-style diagnostic lines, one per call, to standard error with
+// the prefix "toyphone: " (or to the sink a test installs).
+// trace(): one line per engine event, "trace T <text>" with T the engine
+// time in seconds (3 decimals); dropped unless a trace sink is installed.
+#include <functional>
+#include <string>
+
+namespace eng {
+
+using LineSink = std::function<void(const std::string& line)>;
+
+void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Replaces where log lines go; an empty sink restores standard error.
+// The sink receives the line without prefix and without newline.
+void setLogSink(LineSink sink);
+
+void trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Trace lines arrive complete ("trace 1.250 effect-play a.mp3 id=3 loop=0").
+void setTraceSink(LineSink sink);
+bool traceOn();
+// Standard sink for --trace: writes each line to standard error.
+void traceToStderr();
+
+// Where trace() reads the engine time from (the director installs it).
+void setTraceClock(std::function<double()> clock);
+
+}  // namespace eng

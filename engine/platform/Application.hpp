@@ -1,0 +1,19 @@
+#pragma once
+// The application base class: the engine calls its hooks when launching has
+// finished and when the application leaves and regains the screen.
+namespace eng {
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+    static Application* getInstance();
+
+    // Called before the drawing surface is created.
+    virtual void initGLContextAttrs() {}
+    virtual bool applicationDidFinishLaunching() = 0;
+    virtual void applicationDidEnterBackground() = 0;
+    virtual void applicationWillEnterForeground() = 0;
+};
+
+}  // namespace eng

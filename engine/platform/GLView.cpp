@@ -1,0 +1,81 @@
+#include "engine/platform/GLView.hpp"
+
+#include <SDL.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/RunOptions.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace eng {
+namespace {
+GLContextAttrs g_attrs;
+}
+
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_attrs = attrs; }
+GLContextAttrs GLView::getGLContextAttrs() { return g_attrs; }
+
+GLView* GLView::createWithName(const std::string& name) {
+    auto* view = new GLView();
+    if (view->init(name)) {
+        view->autorelease();
+        return view;
+    }
+    delete view;
+    return nullptr;
+}
+
+bool GLView::init(const std::string& name) {
+    const RunOptions& opts = runOptions();
+    m_name = name;
+    m_headless = opts.headless;
+    m_frame = Size(static_cast<float>(opts.frameWidth), static_cast<float>(opts.frameHeight));
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log("cannot start the video system: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, g_attrs.red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, g_attrs.green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, g_attrs.blue);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, g_attrs.alpha);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, g_attrs.depth);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, g_attrs.stencil);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_WINDOW_OPENGL | (m_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          opts.frameWidth, opts.frameHeight, flags);
+    if (!window) {
+        log("cannot create the window: %s", SDL_GetError());
+        return false;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        log("cannot create the GL context: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    SDL_GL_SetSwapInterval(m_headless ? 0 : 1);
+    m_window = window;
+    m_context = context;
+    Renderer::instance().initGL();
+    return true;
+}
+
+GLView::~GLView() {
+    if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
+    if (m_window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    m_design = Size(width, height);
+    m_hasDesign = true;
+}
+
+void GLView::present() {
+    if (!m_headless && m_window) SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
+}
+
+}  // namespace eng

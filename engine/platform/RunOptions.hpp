@@ -1,0 +1,39 @@
+#pragma once
+// Command-line options of the program and the main loop that runs an
+// application in a window or headless (optionally driven by a tour script).
+#include <cstdint>
+#include <string>
+
+namespace eng {
+
+class Application;
+
+struct RunOptions {
+    int frameWidth = 768;
+    int frameHeight = 1024;
+    bool headless = false;
+    std::string script;
+    bool trace = false;
+    bool hasClock = false;
+    int clockHour = 0;
+    int clockMinute = 0;
+    bool hasSeed = false;
+    uint32_t seed = 0;
+    std::string writable;
+};
+
+// Parses "toyphone [--size WxH] [--headless] [--script FILE] [--trace]
+// [--clock HH:MM] [--seed N] [--writable DIR]". On a bad argument returns
+// false with a message in error.
+bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& error);
+
+// The options in force (read by GLView when it creates the surface).
+const RunOptions& runOptions();
+// Applies options that need no window: trace, clock, seed, writable folder.
+void applyRunOptions(const RunOptions& options);
+
+// Initialises SDL for the options (video, audio), launches the application
+// and runs until it quits or the script ends. Returns the exit status.
+int runApplication(Application& app, const RunOptions& options);
+
+}  // namespace eng

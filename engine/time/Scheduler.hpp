@@ -1,0 +1,35 @@
+#pragma once
+// Timers keyed by (target, key). Everything runs on the main thread in
+// Scheduler::update; nothing locks. A timer of a paused target does not
+// advance.
+#include <functional>
+#include <string>
+
+namespace eng {
+
+class Scheduler {
+public:
+    using Callback = std::function<void(float dt)>;
+
+    Scheduler();
+    ~Scheduler();
+    // Runs callback after delay, then every interval, repeat more times
+    // (kRepeatForever: without end). Scheduling a key that is already
+    // scheduled for the target updates interval, repeat and delay in place;
+    // it never adds a second timer.
+    void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
+                  bool paused, const std::string& key);
+    void unschedule(const std::string& key, void* target);
+    void unscheduleAllForTarget(void* target);
+    bool isScheduled(const std::string& key, const void* target) const;
+    void pauseTarget(void* target);
+    void resumeTarget(void* target);
+    bool isTargetPaused(const void* target) const;
+    void update(float dt);
+
+private:
+    struct Impl;
+    Impl* m_impl;
+};
+
+}  // namespace eng
