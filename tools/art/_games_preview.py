@@ -1,0 +1,133 @@
+"""Renders the game pictures and composes them as the screens place them.
+
+usage: python3 tools/art/_games_preview.py [OUT_DIR] [part ...]
+parts: jigsaw memory colouring magic emoji effects (default: all)
+
+Writes PNGs into OUT_DIR (default /tmp/games_preview) and prints the jigsaw
+assembly difference (pieces at their places against the finished picture).
+"""
+
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import style as S  # noqa: E402
+
+W, H = S.DESIGN_W, S.DESIGN_H
+
+
+def _render(svg_text, png):
+    src = png[:-4] + ".svg"
+    with open(src, "w") as f:
+        f.write(svg_text)
+    subprocess.run(["rsvg-convert", "-o", png, src], check=True)
+
+
+def _render_module(name, out):
+    mod = __import__(name)
+    pics = mod.pictures()
+    for fname, svg_text in pics.items():
+        _render(svg_text, os.path.join(out, fname))
+    return pics
+
+
+def _size(png):
+    r = subprocess.run(["identify", "-format", "%w %h", png], check=True, capture_output=True, text=True)
+    w, h = r.stdout.split()
+    return int(w), int(h)
+
+
+def _image(href, x, y, w, h, extra=""):
+    """An <image> whose centre is (x, y) in y-up design units."""
+    return (f'<image x="{x - w / 2:.3f}" y="{H - y - h / 2:.3f}" width="{w}" height="{h}" '
+            f'xlink:href="{href}"{extra}/>')
+
+
+def _scaled(href, x, y, w, h, s):
+    return (f'<g transform="translate({x:.3f},{H - y:.3f}) scale({s})">'
+            f'<image x="{-w / 2}" y="{-h / 2}" width="{w}" height="{h}" xlink:href="{href}"/></g>')
+
+
+def _stats(cmd):
+    r = subprocess.run(cmd + ["-alpha", "off", "-format", "%[fx:255*maxima] %[fx:255*mean]", "info:"],
+                       check=True, capture_output=True, text=True)
+    return [float(v) for v in r.stdout.split()]
+
+
+def _diff(a, b, crop):
+    """Differences (0..255) of a against b inside crop: plain (max, mean), and the
+    max by which a leaves the range of b's 3 x 3 neighbourhood (what is left
+    once a sub-pixel shift of antialiased edges is allowed for)."""
+    c = ["-crop", crop, "+repage"]
+    plain = _stats(["convert", a, b] + c + ["-compose", "difference", "-composite"])
+    over = _stats(["convert", "(", a] + c + [")", "(", b] + c +
+                  ["-morphology", "Dilate", "Square:1", ")", "-compose", "Minus_Src", "-composite"])
+    under = _stats(["convert", "(", b] + c + ["-morphology", "Erode", "Square:1", ")", "(", a] + c +
+                   [")", "-compose", "Minus_Src", "-composite"])
+    return plain[0], plain[1], max(over[0], under[0])
+
+
+def jigsaw(out):
+    import jigsaw as J
+    _render_module("jigsaw", out)
+    worst = 0.0
+    for n in range(1, 7):
+        pieces = ""
+        for k in range(1, 13):
+            f = os.path.join(out, f"jigsaw_{n}_{k}.png")
+            w, h = _size(f)
+            px, py = J.PLACES[k - 1]
+            pieces += _image(f, px, py, w, h)
+        pic = os.path.join(out, f"Jigsaw_{n}.png")
+        ref = _image(pic, W / 2, H / 2 + 27, J.PIC_W, J.PIC_H)
+        bg = f'<rect width="{W}" height="{H}" fill="#ffffff"/>'
+        a, b = os.path.join(out, f"assembly_{n}.png"), os.path.join(out, f"assembly_ref_{n}.png")
+        _render(S.svg(W, H, bg + pieces), a)
+        _render(S.svg(W, H, bg + ref), b)
+        mx, mean, beyond = _diff(a, b, f"{J.PIC_W + 8}x{J.PIC_H + 8}+{J.PIC_LEFT - 4:.0f}+{J.PIC_TOP - 4:.0f}")
+        worst = max(worst, beyond)
+        print(f"jigsaw {n}: assembly vs picture: max {mx:.0f}/255, mean {mean:.3f}/255; "
+              f"beyond a 1-pixel neighbourhood: max {beyond:.0f}/255")
+    # A board in play: backdrop, panel, some pieces placed, four in the tray, frame.
+    n = 3
+    items = _image(os.path.join(out, "jigsaw_Bg.png"), W / 2 - 3, H / 2 - 60, W, H)
+    items += _image(os.path.join(out, "jigsaw_panel.png"), W / 2, H / 2 - 50, W, H)
+    for k in (1, 2, 5, 6, 9, 10, 11):
+        f = os.path.join(out, f"jigsaw_{n}_{k}.png")
+        w, h = _size(f)
+        items += _image(f, *J.PLACES[k - 1], w, h)
+    bw, bh = _size(os.path.join(out, "border.png"))
+    items += _image(os.path.join(out, "border.png"), W / 2, H / 2 + 27, bw, bh)
+    for x, k in zip((200, 320, 440, 560), (3, 8, 12, 4)):
+        f = os.path.join(out, f"jigsaw_{n}_{k}.png")
+        w, h = _size(f)
+        items += _scaled(f, x, 207, w, h, 0.5)
+    _render(S.svg(W, H, items), os.path.join(out, "jigsaw_board.png"))
+    # Every piece spread apart, to see the tabs and blanks.
+    spread = f'<rect width="{W}" height="{H}" fill="#444466"/>'
+    for k in range(1, 13):
+        f = os.path.join(out, f"jigsaw_1_{k}.png")
+        w, h = _size(f)
+        px, py = J.PLACES[k - 1]
+        spread += _image(f, W / 2 + (px - W / 2) * 1.3, 539 + (py - 539) * 1.3, w, h)
+    _render(S.svg(W, H, spread), os.path.join(out, "jigsaw_spread.png"))
+    return worst
+
+
+PARTS = {"jigsaw": jigsaw}
+
+
+def main():
+    args = sys.argv[1:]
+    out = "/tmp/games_preview"
+    if args and args[0] not in PARTS:
+        out = args.pop(0)
+    os.makedirs(out, exist_ok=True)
+    for part in args or list(PARTS):
+        PARTS[part](out)
+
+
+if __name__ == "__main__":
+    main()
