@@ -40,7 +40,7 @@ FONT_LICENSE_NAME = "GOTHICI.LICENSE.txt"
 FONT_LICENSE_SOURCE = "/usr/share/doc/fonts-quicksand/copyright"
 
 # Bump to force every output to be made again (e.g. after changing render options).
-RECIPE_VERSION = "1"
+RECIPE_VERSION = "2"
 
 
 class BuildError(Exception):
@@ -129,7 +129,21 @@ def render(svg_text, svg_path, out_path):
         if os.path.exists(tmp):
             os.remove(tmp)
         raise BuildError(f"rsvg-convert failed on {svg_path}: {res.stderr.strip()}")
+    # rsvg-convert drops the alpha channel of fully opaque pictures; every picture stays RGBA.
+    if png_color_type(tmp) != PNG_RGBA:
+        res = subprocess.run(["convert", tmp, "-strip", "PNG32:" + tmp], capture_output=True, text=True)
+        if res.returncode != 0:
+            raise BuildError(f"convert to RGBA failed on {tmp}: {res.stderr.strip()}")
     os.replace(tmp, out_path)
+
+
+PNG_RGBA = 6
+
+
+def png_color_type(path):
+    with open(path, "rb") as f:
+        head = f.read(26)
+    return head[25] if len(head) == 26 and head[12:16] == b"IHDR" else None
 
 
 def copy_file(src, out_path):
