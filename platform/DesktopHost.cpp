@@ -1,0 +1,249 @@
+#include "platform/DesktopHost.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/Dialog.hpp"
+#include "engine/platform/Paths.hpp"
+#include "engine/platform/Quit.hpp"
+
+namespace {
+
+const char kSnapshot[] = "Image_Save.png";
+
+std::string envOr(const char* name, const std::string& fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
+}
+
+// One line of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures" or an absolute path.
+std::string picturesFromUserDirs(const std::string& file, const std::string& home) {
+    std::ifstream in(file);
+    const std::string key = "XDG_PICTURES_DIR=\"";
+    std::string line;
+    std::string found;
+    while (std::getline(in, line)) {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        size_t end = line.rfind('"');
+        if (end < key.size()) continue;
+        std::string value = line.substr(key.size(), end - key.size());
+        if (value.compare(0, 5, "$HOME") == 0) {
+            found = home + value.substr(5);
+        } else if (!value.empty() && value[0] == '/') {
+            found = value;
+        }
+    }
+    return found;
+}
+
+bool makeDir(const std::string& dir) { return ::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST; }
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Copies everything from `from` to `to`; errno tells why on false.
+bool copyFd(int from, int to) {
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(from, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!writeAll(to, buffer, static_cast<size_t>(n))) return false;
+    }
+}
+
+// "<dir>/toyphone-20260105-143000.png", then "-2", "-3"... until a name is
+// free; O_EXCL makes taking a name and creating the file one step.
+int createUnique(const std::string& dir, std::string* path) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = dir + "/toyphone-" + stamp;
+    for (int n = 1; n <= 1000; ++n) {
+        *path = base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".png";
+        int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Runs argv[0] from PATH as a grandchild that init adopts: the middle child
+// exits at once and is reaped here, so no zombie stays and nobody waits for
+// the opener. Returns 0 once the program started, else the errno of the
+// failure, which the grandchild reports through a close-on-exec pipe.
+int spawnDetached(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return errno;
+    pid_t child = ::fork();
+    if (child < 0) {
+        int error = errno;
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return error;
+    }
+    if (child == 0) {
+        pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            ::setsid();
+            ::execvp(argv[0], argv.data());
+        }
+        if (grandchild <= 0) {
+            int error = errno;
+            if (::write(pipeFds[1], &error, sizeof error) < 0) _exit(126);
+            _exit(127);
+        }
+        _exit(0);
+    }
+    ::close(pipeFds[1]);
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    ::close(pipeFds[0]);
+    return n == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
+}  // namespace
+
+DesktopHost::DesktopHost() : DesktopHost(Hooks{}) {}
+
+DesktopHost::DesktopHost(Hooks hooks) : m_hooks(std::move(hooks)), m_random(std::random_device{}()) {
+    if (!m_hooks.choose) m_hooks.choose = eng::askChoice;
+    if (!m_hooks.quit) m_hooks.quit = eng::requestQuit;
+}
+
+bool DesktopHost::callStaticVoid(const char* method, const char* signature) {
+    if (std::strcmp(signature, "()V") != 0) return false;
+    if (std::strcmp(method, "FinishApp") == 0) {
+        confirmExit();
+    } else if (std::strcmp(method, "SaveImageToAlbum") == 0) {
+        copyToAlbum();
+    } else if (std::strcmp(method, "ShowShareDailog") == 0) {
+        openForSharing();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool DesktopHost::callConnectivity(const char*, const char*, bool* found) {
+    *found = false;
+    return false;
+}
+
+std::string DesktopHost::picturesDir() {
+    const std::string home = envOr("HOME", "");
+    if (home.empty()) return "";
+    const std::string config = envOr("XDG_CONFIG_HOME", home + "/.config");
+    std::string dir = picturesFromUserDirs(config + "/user-dirs.dirs", home);
+    return dir.empty() ? home + "/Pictures" : dir;
+}
+
+std::string DesktopHost::copyToAlbum() {
+    const std::string source = eng::writablePath(kSnapshot);
+    const std::string pictures = picturesDir();
+    if (pictures.empty()) {
+        eng::log("photo not saved: no pictures folder, HOME is not set");
+        return "";
+    }
+    const std::string album = pictures + "/toyphone";
+    if (!makeDir(pictures) || !makeDir(album)) {
+        eng::log("photo not saved: cannot create %s: %s", album.c_str(), std::strerror(errno));
+        return "";
+    }
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        eng::log("photo not saved: cannot read %s: %s", source.c_str(), std::strerror(errno));
+        return "";
+    }
+    std::string target;
+    int out = createUnique(album, &target);
+    if (out < 0) {
+        eng::log("photo not saved: cannot create a file in %s: %s", album.c_str(), std::strerror(errno));
+        ::close(in);
+        return "";
+    }
+    bool copied = copyFd(in, out);
+    int error = copied ? 0 : errno;
+    if (::close(out) != 0 && copied) {
+        copied = false;
+        error = errno;
+    }
+    ::close(in);
+    if (!copied) {
+        // A half-written photo would look like a saved one.
+        ::unlink(target.c_str());
+        eng::log("photo not saved: writing %s failed: %s", target.c_str(), std::strerror(error));
+        return "";
+    }
+    eng::log("photo saved to %s", target.c_str());
+    return target;
+}
+
+// A toddler taps at random and mashes keys, so the box is built to make that
+// answer "stay": Escape, Return and closing the box mean "Stay"; leaving
+// needs the one digit button that matches a number written out in words,
+// and both the number and the digit buttons' order change every time. Only
+// someone who reads can find it, and a random tap finds it 1 time in 5.
+bool DesktopHost::confirmExit() {
+    static const char* const kWords[] = {"two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    std::vector<int> digits = {2, 3, 4, 5, 6, 7, 8, 9};
+    std::shuffle(digits.begin(), digits.end(), m_random);
+    digits.resize(4);
+    const int answer = digits[0];
+    std::shuffle(digits.begin(), digits.end(), m_random);
+    std::vector<std::string> buttons = {"Stay"};
+    for (int digit : digits) buttons.push_back(std::to_string(digit));
+    const std::string message = std::string("Grown-ups: to close toyphone, press the number ") + kWords[answer - 2] +
+                                ".\nAny other button keeps playing.";
+    int pressed = m_hooks.choose("Leave toyphone?", message, buttons, 0);
+    if (pressed < 0) {
+        eng::log("exit confirmation: no dialog could be shown, staying");
+        return false;
+    }
+    bool leave = pressed > 0 && pressed < static_cast<int>(buttons.size()) && buttons[pressed] == std::to_string(answer);
+    eng::log("exit confirmation: %s", leave ? "leave" : "stay");
+    if (leave) m_hooks.quit();
+    return leave;
+}
+
+bool DesktopHost::openForSharing() {
+    const std::string picture = eng::writablePath(kSnapshot);
+    if (::access(picture.c_str(), R_OK) != 0) {
+        eng::log("share: nothing to open, %s: %s", picture.c_str(), std::strerror(errno));
+        return false;
+    }
+    int error = spawnDetached({m_hooks.opener, picture});
+    if (error != 0) {
+        eng::log("share: cannot start %s: %s", m_hooks.opener.c_str(), std::strerror(error));
+        return false;
+    }
+    eng::log("share: opened %s with %s", picture.c_str(), m_hooks.opener.c_str());
+    return true;
+}

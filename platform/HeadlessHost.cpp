@@ -1,0 +1,37 @@
+#include "platform/HeadlessHost.hpp"
+
+#include <cstring>
+
+#include "engine/core/Log.hpp"
+
+namespace {
+
+const char* const kVoidMethods[] = {"FinishApp", "SaveImageToAlbum", "ShowShareDailog",
+                                    "moreApps",  "showBanner",       "hideBanner",      nullptr};
+const char* const kConnectivityMethods[] = {"isConnectedToInternet", nullptr};
+
+bool listed(const char* method, const char* signature, const char* const* names, const char* expected) {
+    if (std::strcmp(signature, expected) != 0) return false;
+    for (; *names != nullptr; ++names) {
+        if (std::strcmp(method, *names) == 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool HeadlessHost::record(const char* method, bool known) {
+    if (!known) return false;
+    m_calls.emplace_back(method);
+    eng::trace("host %s", method);
+    return true;
+}
+
+bool HeadlessHost::callStaticVoid(const char* method, const char* signature) {
+    return record(method, listed(method, signature, kVoidMethods, "()V"));
+}
+
+bool HeadlessHost::callConnectivity(const char* method, const char* signature, bool* found) {
+    *found = record(method, listed(method, signature, kConnectivityMethods, "()Z"));
+    return false;
+}

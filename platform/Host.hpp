@@ -1,0 +1,24 @@
+#pragma once
+// The services of the program around the game: exit confirmation, photo
+// album, share dialog, connectivity. One host is current per process.
+#include <memory>
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Calls the host's static method `method` (JNI signature, e.g. "()V")
+    // with no arguments. Returns false, having done nothing, when the host
+    // has no such method; true once it was called.
+    virtual bool callStaticVoid(const char* method, const char* signature) = 0;
+
+    // Calls the boolean method of the host's connectivity service and
+    // returns its answer. *found is set to whether the method exists; the
+    // answer is false when it does not.
+    virtual bool callConnectivity(const char* method, const char* signature, bool* found) = 0;
+};
+
+// Installs the host every later call goes to; nullptr removes it.
+void setHost(std::unique_ptr<Host> host);
+// The installed host, or nullptr: without a host every method counts as not found.
+Host* currentHost();

@@ -1,0 +1,192 @@
+#ifdef TOYPHONE_JAVA_CLASSES
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "LogCapture.hpp"
+#include "platform/JniHost.hpp"
+#include "platform/PlatformHelper.hpp"
+
+namespace {
+
+const char kActivity[] = "org/toyphone/app/ToyphoneActivity";
+const char kConnectivity[] = "org/toyphone/app/Connectivity";
+JavaVM* g_vm = nullptr;
+
+// One VM per process: HotSpot cannot be created a second time.
+class JvmEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::string classPath = std::string("-Djava.class.path=") + TOYPHONE_JAVA_CLASSES;
+        JavaVMOption options[] = {{classPath.data(), nullptr},
+                                  {const_cast<char*>("-Xrs"), nullptr},
+                                  {const_cast<char*>("-XX:+UseSerialGC"), nullptr}};
+        JavaVMInitArgs args{JNI_VERSION_1_8, 3, options, JNI_FALSE};
+        JNIEnv* env = nullptr;
+        ASSERT_EQ(JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
+        ASSERT_TRUE(JniHost::registerNatives(env, kActivity));
+    }
+    void TearDown() override {
+        if (g_vm != nullptr) g_vm->DestroyJavaVM();
+    }
+};
+const auto* const kJvm = ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
+
+class JniHostTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(g_vm, nullptr);
+        ASSERT_EQ(g_vm->GetEnv(reinterpret_cast<void**>(&m_env), JNI_VERSION_1_6), JNI_OK);
+        callJava(kActivity, "reset");
+        setHost(std::make_unique<JniHost>(g_vm, kActivity, kConnectivity));
+    }
+    void TearDown() override {
+        setHost(nullptr);
+        EXPECT_FALSE(m_env->ExceptionCheck());
+    }
+
+    void callJava(const char* cls, const char* method, const char* signature = "()V", bool arg = false) {
+        jclass c = m_env->FindClass(cls);
+        ASSERT_NE(c, nullptr);
+        m_env->CallStaticVoidMethod(c, m_env->GetStaticMethodID(c, method, signature), static_cast<jboolean>(arg));
+        m_env->DeleteLocalRef(c);
+    }
+    // The host methods called so far, "FinishApp;SaveImageToAlbum;".
+    std::string javaCalls() {
+        jclass c = m_env->FindClass(kActivity);
+        auto text = static_cast<jstring>(
+            m_env->CallStaticObjectMethod(c, m_env->GetStaticMethodID(c, "calls", "()Ljava/lang/String;")));
+        const char* chars = m_env->GetStringUTFChars(text, nullptr);
+        std::string calls = chars;
+        m_env->ReleaseStringUTFChars(text, chars);
+        m_env->DeleteLocalRef(text);
+        m_env->DeleteLocalRef(c);
+        return calls;
+    }
+    JNIEnv* m_env = nullptr;
+};
+
+TEST_F(JniHostTest, FoundMethodIsCalledOnceAndLoggedAfterTheCall) {
+    struct Case {
+        void (*operation)();
+        const char* method;
+        const char* logLine;  // nullptr: the operation logs nothing
+    };
+    const Case cases[] = {
+        {PlatformHelper::saveImageToCameraRoll, "SaveImageToAlbum", "Tovaro-Share Dailog"},
+        {PlatformHelper::shareImage, "ShowShareDailog", "Tovaro-Share Dailog"},
+        {PlatformHelper::MoreApps, "moreApps", "Tovaro-MoreApps"},
+        {PlatformHelper::Show_Banner, "showBanner", nullptr},
+        {PlatformHelper::Hide_Banner, "hideBanner", nullptr},
+        {PlatformHelper::finishApp, "FinishApp", "Tovaro-FinishApp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        callJava(kActivity, "reset");
+        LogCapture log([this] { return javaCalls(); });
+        c.operation();
+        const std::string calls = std::string(c.method) + ";";
+        EXPECT_EQ(javaCalls(), calls);
+        std::vector<std::string> expected;
+        if (c.logLine != nullptr) expected.push_back(std::string(c.logLine) + " | " + calls);
+        EXPECT_EQ(log.lines, expected);
+    }
+}
+
+TEST_F(JniHostTest, LookupThatFailsDoesNothingAndTheNextCallWorks) {
+    struct Case {
+        const char* cls;
+        const char* method;
+        const char* signature;
+    };
+    const Case cases[] = {
+        {kActivity, "NoSuchMethod", "()V"},
+        {kActivity, "FinishApp", "(I)V"},              // same name, other signature
+        {kActivity, "calls", "()V"},                   // other return type
+        {"org/toyphone/app/Missing", "FinishApp", "()V"},
+        {"org/toyphone/app/BrokenActivity", "FinishApp", "()V"},  // its static initializer throws
+    };
+    JniHost good(g_vm, kActivity, kConnectivity);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + "." + c.method + c.signature);
+        callJava(kActivity, "reset");
+        LogCapture log;
+        JniHost host(g_vm, c.cls, kConnectivity);
+        EXPECT_FALSE(host.callStaticVoid(c.method, c.signature));
+        EXPECT_FALSE(m_env->ExceptionCheck());
+        EXPECT_EQ(javaCalls(), "");
+        EXPECT_TRUE(log.lines.empty());
+        EXPECT_TRUE(good.callStaticVoid("FinishApp", "()V"));
+        EXPECT_EQ(javaCalls(), "FinishApp;");
+    }
+}
+
+TEST_F(JniHostTest, EveryOperationOnAMissingHostClassIsSilent) {
+    setHost(std::make_unique<JniHost>(g_vm, "org/toyphone/app/Missing", "org/toyphone/app/Missing"));
+    LogCapture log;
+    for (auto operation : {PlatformHelper::saveImageToCameraRoll, PlatformHelper::shareImage, PlatformHelper::MoreApps,
+                           PlatformHelper::Show_Banner, PlatformHelper::Hide_Banner, PlatformHelper::finishApp}) {
+        operation();
+    }
+    EXPECT_FALSE(PlatformHelper::hasInternetConnection());
+    EXPECT_FALSE(m_env->ExceptionCheck());
+    EXPECT_EQ(javaCalls(), "");
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(JniHostTest, ThrowingHostMethodIsClearedAndTheNextCallWorks) {
+    LogCapture log([this] { return javaCalls(); });
+    callJava(kActivity, "failNextCall");
+    PlatformHelper::shareImage();
+    EXPECT_FALSE(m_env->ExceptionCheck());
+    PlatformHelper::saveImageToCameraRoll();
+    EXPECT_EQ(javaCalls(), "ShowShareDailog;SaveImageToAlbum;");
+    const std::vector<std::string> expected = {
+        "host method ShowShareDailog threw java.lang.IllegalStateException: host failed in ShowShareDailog"
+        " | ShowShareDailog;",
+        "Tovaro-Share Dailog | ShowShareDailog;",
+        "Tovaro-Share Dailog | ShowShareDailog;SaveImageToAlbum;",
+    };
+    EXPECT_EQ(log.lines, expected);
+}
+
+TEST_F(JniHostTest, InternetConnectionAsksTheConnectivityClass) {
+    struct Case {
+        const char* cls;
+        bool connected;
+        bool fails;  // the Java method throws
+        bool expected;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {kConnectivity, true, false, true, {"is connected: 1"}},
+        {kConnectivity, false, false, false, {"is connected: 0"}},
+        {kConnectivity, true, true, false,
+         {"host method isConnectedToInternet threw java.lang.IllegalStateException: host failed in "
+          "isConnectedToInternet",
+          "is connected: 0"}},
+        {kActivity, true, false, false, {}},  // no such method there
+        {"org/toyphone/app/Missing", true, false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + (c.connected ? " connected" : " offline") + (c.fails ? " throwing" : ""));
+        callJava(kActivity, "reset");
+        callJava(kConnectivity, "setConnected", "(Z)V", c.connected);
+        if (c.fails) callJava(kActivity, "failNextCall");
+        setHost(std::make_unique<JniHost>(g_vm, kActivity, c.cls));
+        LogCapture log;
+        EXPECT_EQ(PlatformHelper::hasInternetConnection(), c.expected);
+        EXPECT_FALSE(m_env->ExceptionCheck());
+        EXPECT_EQ(log.lines, c.lines);
+    }
+}
+
+TEST_F(JniHostTest, BannerAdLoadedCallbackOnlyLogs) {
+    LogCapture log([this] { return javaCalls(); });
+    callJava(kActivity, "fireBannerAdLoaded");
+    EXPECT_FALSE(m_env->ExceptionCheck());
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Banner Ad Loaded | "});
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,29 @@
+package org.toyphone.app;
+
+// Stands in for the host activity: its static methods record each call.
+public class ToyphoneActivity {
+    private static final StringBuilder log = new StringBuilder();
+    private static boolean failNext;
+
+    static void record(String name) {
+        log.append(name).append(';');
+        if (failNext) {
+            failNext = false;
+            throw new IllegalStateException("host failed in " + name);
+        }
+    }
+
+    public static String calls() { return log.toString(); }
+    public static void reset() { log.setLength(0); failNext = false; Connectivity.connected = true; }
+    public static void failNextCall() { failNext = true; }
+
+    public static void FinishApp() { record("FinishApp"); }
+    public static void SaveImageToAlbum() { record("SaveImageToAlbum"); }
+    public static void ShowShareDailog() { record("ShowShareDailog"); }
+    public static void moreApps() { record("moreApps"); }
+    public static void showBanner() { record("showBanner"); }
+    public static void hideBanner() { record("hideBanner"); }
+
+    public static native void BannerAdLoaded(String unit);
+    public static void fireBannerAdLoaded() { BannerAdLoaded("banner-1"); }
+}

@@ -1,0 +1,23 @@
+# The JNI host is tested against a real VM and a Java stand-in for the host activity.
+if(NOT TARGET platform_tests)
+  return()
+endif()
+find_package(JNI COMPONENTS JVM)
+find_package(Java COMPONENTS Development)
+if(NOT JAVA_INCLUDE_PATH OR NOT JAVA_JVM_LIBRARY OR NOT Java_JAVAC_EXECUTABLE)
+  message(WARNING "No JDK (jni.h, libjvm, javac) found: the JNI host tests are left out")
+  return()
+endif()
+
+file(GLOB_RECURSE PLATFORM_JAVA_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/java/*.java)
+set(PLATFORM_JAVA_CLASSES ${CMAKE_CURRENT_BINARY_DIR}/platform_java)
+add_custom_command(
+  OUTPUT ${PLATFORM_JAVA_CLASSES}/stamp
+  COMMAND ${Java_JAVAC_EXECUTABLE} --release 11 -d ${PLATFORM_JAVA_CLASSES} ${PLATFORM_JAVA_SOURCES}
+  COMMAND ${CMAKE_COMMAND} -E touch ${PLATFORM_JAVA_CLASSES}/stamp
+  DEPENDS ${PLATFORM_JAVA_SOURCES}
+  COMMENT "Compiling the Java host stand-in")
+add_custom_target(platform_java_fixture DEPENDS ${PLATFORM_JAVA_CLASSES}/stamp)
+add_dependencies(platform_tests platform_java_fixture)
+target_link_libraries(platform_tests PRIVATE ${JAVA_JVM_LIBRARY})
+target_compile_definitions(platform_tests PRIVATE TOYPHONE_JAVA_CLASSES="${PLATFORM_JAVA_CLASSES}")
