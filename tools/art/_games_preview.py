@@ -116,7 +116,59 @@ def jigsaw(out):
     return worst
 
 
-PARTS = {"jigsaw": jigsaw}
+def _context(out):
+    """Frame pictures drawn by the phone modules, for context; {} if they are missing."""
+    found = {}
+    for mod in ("phone", "buttons"):
+        try:
+            pics = __import__(mod).pictures()
+        except Exception:  # another helper's module may be half done
+            continue
+        for fname, svg_text in pics.items():
+            png = os.path.join(out, "ctx_" + fname)
+            if not os.path.exists(png):
+                _render(svg_text, png)
+            found[fname] = png
+    return found
+
+
+def _full(ctx, fname, x, y):
+    return _image(ctx[fname], x, y, *_size(ctx[fname])) if fname in ctx else ""
+
+
+def memory(out):
+    import memory as M
+    _render_module("memory", out)
+    ctx = _context(out)
+    boards = {4: ([(258.22, 584.8), (508.79, 584.8), (258.22, 326.27), (508.79, 326.27)], 1.0),
+              12: ([(215.28, 690), (385.01, 690), (215.28, 525), (385.01, 525), (215.28, 365),
+                    (385.01, 365), (215.28, 204), (385.01, 204), (551.72, 690), (551.72, 525),
+                    (551.72, 365), (551.72, 204)], 0.6),
+              10: ([(210.28, 715), (380.01, 715), (551.72, 715), (210.28, 459.97), (551.72, 459.97),
+                    (380.01, 355), (380.01, 545), (210.28, 179), (380.01, 179), (551.72, 179)], 0.6)}
+    shots = []
+    for count, (places, scale) in boards.items():
+        items = _full(ctx, "Phone_Bg_1.png", W / 2, H / 2) + _full(ctx, "Blue_Bg.png", W / 2 - 3, H / 2)
+        items += _full(ctx, "New_Phone.png", W / 2, H / 2)
+        for i, (x, y) in enumerate(places):
+            name = "Memory_Top.png" if i % 3 == 1 else f"Memory_{i + 1}.png"
+            items += _scaled(os.path.join(out, name), x, y, M.CARD_W, M.CARD_H, scale)
+        png = os.path.join(out, f"memory_board_{count}.png")
+        _render(S.svg(W, H, items), png)
+        shots.append(png)
+    subprocess.run(["montage"] + [os.path.join(out, f"Memory_{n}.png") for n in range(1, 13)] +
+                   [os.path.join(out, "Memory_Top.png"), "-tile", "7x2", "-geometry", "+6+6",
+                    "-background", "#8899aa", os.path.join(out, "memory_cards.png")], check=True)
+
+
+def emoji(out):
+    _render_module("emoji", out)
+    subprocess.run(["montage"] + [os.path.join(out, f"Emoji_{n}.png") for n in range(1, 31)] +
+                   ["-tile", "10x3", "-geometry", "+8+8", "-background", "#ffffff",
+                    os.path.join(out, "emoji_sheet.png")], check=True)
+
+
+PARTS = {"jigsaw": jigsaw, "memory": memory, "emoji": emoji}
 
 
 def main():
