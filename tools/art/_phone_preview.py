@@ -18,10 +18,13 @@ sys.path.insert(0, HERE)
 
 W, H = 768, 1024
 MINE = ("phone", "shell", "buttons")
+# The caller's pictures with their places in the call screen's caller layer.
+CALLER = ("Princess_Face.png", "Lips_1.png", "Dress_1.png", "Crown_1.png")
+CALLER_AT = ((384, 712), (377, 687), (378, 452), (378, 872))
 
 
 def _borrowed(name):
-    return name in ("prince.png", "princess.png") or name.startswith("Emoji_")
+    return name in ("prince.png", "princess.png") + CALLER or name.startswith("Emoji_")
 
 
 def _modules():
@@ -65,13 +68,14 @@ class Screen:
         self.tmp = tmp
         self.ops = []
 
-    def put(self, name, x, y, flip=False, opacity=1.0):
+    def put(self, name, x, y, flip=False, opacity=1.0, scale=1.0):
         png = self.pics.get(name)
         if png is None:
             png = self._stand_in(name)
         w, h = _size(png)
+        w, h = w * scale, h * scale
         left, top = round(x - w / 2), round(H - y - h / 2)
-        src = ["(", png]
+        src = ["(", png, "-resize", f"{scale * 100:.2f}%"]
         if flip:
             src.append("-flop")
         if opacity < 1.0:
@@ -116,6 +120,10 @@ def ringing(pics, tmp):
     s.put("Phone_Bg_1.png", W / 2, H / 2)
     s.put("New_Phone.png", W / 2, H / 2)
     s.put("Blue_Bg.png", W / 2, H / 2)
+    # The caller layer: shifted down 50 and scaled 0.7 about the screen centre.
+    for name, (x, y) in zip(CALLER, CALLER_AT):
+        if name in pics:
+            s.put(name, W / 2 + (x - W / 2) * 0.7, H / 2 + (y - H / 2) * 0.7 - 50, scale=0.7)
     s.put("Dail_Call_reject.png", W / 2 - 50, 200)
     s.put("Dail_Call_recive.png", W / 2 + 50, 200)
     s.put("setting.png", 69, 952)

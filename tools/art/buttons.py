@@ -30,8 +30,8 @@ def _call_keys():
             + place(sticker(g.handset(), o=3.0 / 0.72), 100, 48, 0.72, -135))
     return {
         "calling_Btn.png": style.svg(200, 100, body),
-        "Dail_Call_recive.png": round_button(112, GREEN, [g.handset()], 1.05, -135),
-        "Dail_Call_reject.png": round_button(112, RED, [g.handset()], 1.05, 0),
+        "Dail_Call_recive.png": round_button(104, GREEN, [g.handset()], 1.05, -135),
+        "Dail_Call_reject.png": round_button(104, RED, [g.handset()], 1.05, 0),
     }
 
 

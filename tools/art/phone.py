@@ -1,6 +1,5 @@
 """The toy phone: frame, screen backdrops, status bar, dial pad and chat frame."""
 
-import math
 import random
 
 import style
@@ -133,13 +132,12 @@ KEY_COLOURS = (style.PINK, style.PEACH, style.LEMON, style.MINT, style.SKY, styl
 
 def _dial_key(i):
     colour = KEY_COLOURS[(i + (i // 3)) % len(KEY_COLOURS)]
-    s = 1.0
     glyph = sticker(g.dial(KEY_GLYPHS[i], 13, style.ACCENT), outline="#ffffff", o=4)
     body = (f'<circle cx="62" cy="65" r="56" fill="{O}" opacity="0.28"/>'
             f'<circle cx="62" cy="61" r="56" fill="{darken(colour, 0.12)}" stroke="{O}" stroke-width="4"/>'
             f'<circle cx="62" cy="58" r="47" fill="{lighten(colour, 0.55)}"/>'
             f'<ellipse cx="62" cy="30" rx="30" ry="12" fill="#ffffff" opacity="0.55"/>'
-            + place(glyph, 62, 59, s))
+            + place(glyph, 62, 59))
     return style.svg(124, 124, body)
 
 
@@ -192,8 +190,7 @@ def _chat_overlay():
     bx1, by0 = _chat_to_svg(CHAT_BED[2], CHAT_BED[3])
     bed = (rrect(bx0, by0 + 3, bx1, by1 + 3, 28, f'fill="{O}" opacity="0.25"')
            + rrect(bx0, by0, bx1, by1, 28, f'fill="{style.CREAM}" stroke="{O}" stroke-width="4"')
-           + f'<path d="M{bx0 + 30},{(by0 + by1) / 2:.1f} H{bx1 - 30}" stroke="{style.LILAC}" '
-             f'stroke-width="3" stroke-dasharray="2 12" stroke-linecap="round"/>')
+           + rrect((bx0 + bx1) / 2 - 34, by0 + 12, (bx0 + bx1) / 2 + 34, by0 + 22, 5, f'fill="{style.LILAC}"'))
     return style.svg(W, H, f'<g clip-path="url(#inphone)">{frame}{tray}{bed}</g>', _chat_clip())
 
 
