@@ -1,0 +1,118 @@
+// Text rasterising for labels: SDL_ttf renders white glyphs, which are placed
+// into the label's box as premultiplied pixels.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "engine/core/Label.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/platform/Paths.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace eng {
+namespace {
+
+using FontKey = std::tuple<std::string, int, bool>;
+
+// Fonts stay open for the life of the process; a font that failed is kept as
+// nullptr so it is reported once.
+TTF_Font* font(const std::string& file, int size, bool bold) {
+    static bool ttfReady = false;
+    static std::map<FontKey, TTF_Font*> fonts;
+    if (!ttfReady) {
+        if (TTF_Init() != 0) {
+            static bool reported = false;
+            if (!reported) log("cannot start the font renderer: %s", TTF_GetError());
+            reported = true;
+            return nullptr;
+        }
+        ttfReady = true;
+    }
+    FontKey key{file, size, bold};
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(dataPath(file).c_str(), size);
+    if (!f) {
+        log("cannot load font \"%s\": %s", file.c_str(), TTF_GetError());
+    } else if (bold) {
+        TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    }
+    fonts.emplace(key, f);
+    return f;
+}
+
+int wrappedAlign(HAlign align) {
+    switch (align) {
+        case HAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
+        case HAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+        default: return TTF_WRAPPED_ALIGN_LEFT;
+    }
+}
+
+// Where a block of `inner` pixels starts inside `outer` pixels.
+int alignOffset(int outer, int inner, int align) {
+    if (align == 1) return (outer - inner) / 2;
+    if (align == 2) return outer - inner;
+    return 0;
+}
+
+}  // namespace
+
+Texture* renderText(const std::string& text, const TextStyle& style, Size& outSize) {
+    outSize = Size();
+    int pointSize = std::max(1, static_cast<int>(std::lround(style.fontSize)));
+    TTF_Font* f = font(style.fontFile, pointSize, style.bold);
+    if (!f || text.empty()) return nullptr;
+
+    TTF_SetFontWrappedAlign(f, wrappedAlign(style.hAlign));
+    const SDL_Color white{255, 255, 255, 255};
+    // Without a box, lines break only at newlines.
+    Uint32 wrap = style.box.width > 0.f ? static_cast<Uint32>(style.box.width) : 0u;
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrap);
+    if (!rendered) {
+        log("cannot render text \"%s\": %s", text.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (!argb) {
+        log("cannot render text \"%s\": %s", text.c_str(), SDL_GetError());
+        return nullptr;
+    }
+
+    const int textW = argb->w;
+    const int textH = argb->h;
+    const int boxW = style.box.width > 0.f ? static_cast<int>(std::ceil(style.box.width)) : textW;
+    const int boxH = style.box.height > 0.f ? static_cast<int>(std::ceil(style.box.height)) : textH;
+    const int hIndex = style.hAlign == HAlign::Center ? 1 : style.hAlign == HAlign::Right ? 2 : 0;
+    const int vIndex = style.vAlign == VAlign::Center ? 1 : style.vAlign == VAlign::Bottom ? 2 : 0;
+    const int offX = alignOffset(boxW, textW, hIndex);
+    const int offY = alignOffset(boxH, textH, vIndex);
+
+    // White text premultiplied is its coverage in all four channels; text
+    // that overflows the box is cut at the box edges.
+    std::vector<uint8_t> pixels(static_cast<size_t>(boxW) * boxH * 4, 0);
+    SDL_LockSurface(argb);
+    for (int y = std::max(0, -offY); y < textH && y + offY < boxH; ++y) {
+        const Uint32* src = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                            static_cast<size_t>(y) * argb->pitch);
+        uint8_t* dstRow = pixels.data() + static_cast<size_t>(y + offY) * boxW * 4;
+        for (int x = std::max(0, -offX); x < textW && x + offX < boxW; ++x) {
+            uint8_t a = static_cast<uint8_t>(src[x] >> 24);
+            std::fill_n(dstRow + static_cast<size_t>(x + offX) * 4, 4, a);
+        }
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+
+    Texture* texture = Texture::createFromPixels(boxW, boxH, pixels.data());
+    if (texture) outSize = Size(static_cast<float>(boxW), static_cast<float>(boxH));
+    return texture;
+}
+
+}  // namespace eng

@@ -1,0 +1,120 @@
+#include "engine/render/Texture.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_opengles2.h>
+
+#include <cstring>
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/Paths.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace eng {
+
+Texture* Texture::createFromPixels(int width, int height, const uint8_t* rgbaPremultiplied) {
+    if (width <= 0 || height <= 0) return nullptr;
+    if (!Renderer::instance().initGL()) return nullptr;
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    if (!id) return nullptr;
+    Renderer::instance().bindTexture(id);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // GLES2 samples non-power-of-two textures only with edge clamping.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rgbaPremultiplied);
+    if (glGetError() != GL_NO_ERROR) {
+        Renderer::instance().forgetTexture(id);
+        glDeleteTextures(1, &id);
+        log("cannot create a %dx%d texture", width, height);
+        return nullptr;
+    }
+    Texture* texture = new Texture();
+    texture->m_id = id;
+    texture->m_width = width;
+    texture->m_height = height;
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::createBlank(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::vector<uint8_t> transparent(static_cast<size_t>(width) * height * 4, 0);
+    return createFromPixels(width, height, transparent.data());
+}
+
+Texture::~Texture() {
+    if (m_id) {
+        Renderer::instance().forgetTexture(m_id);
+        GLuint id = m_id;
+        glDeleteTextures(1, &id);
+    }
+}
+
+void Texture::setSmooth(bool smooth) {
+    Renderer::instance().bindTexture(m_id);
+    GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+}
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture* TextureCache::get(const std::string& file) {
+    auto it = m_textures.find(file);
+    if (it != m_textures.end()) return it->second.get();
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+    Texture* texture = nullptr;
+    if (loadImagePremultiplied(dataPath(file), width, height, pixels)) {
+        texture = Texture::createFromPixels(width, height, pixels.data());
+        if (!texture) log("cannot load picture \"%s\": no texture", file.c_str());
+    }
+    // A failure is remembered too, so the file is reported once.
+    m_textures.emplace(file, RefPtr<Texture>(texture));
+    return texture;
+}
+
+void TextureCache::clear() { m_textures.clear(); }
+
+bool loadImagePremultiplied(const std::string& path, int& width, int& height,
+                            std::vector<uint8_t>& pixels) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        log("cannot load picture \"%s\": %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        log("cannot load picture \"%s\": %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    width = rgba->w;
+    height = rgba->h;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    pixels.resize(rowBytes * static_cast<size_t>(height));
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        uint8_t* dst = pixels.data() + static_cast<size_t>(y) * rowBytes;
+        for (size_t i = 0; i < rowBytes; i += 4) {
+            unsigned a = src[i + 3];
+            dst[i + 0] = static_cast<uint8_t>((src[i + 0] * a + 127) / 255);
+            dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
+            dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
+            dst[i + 3] = static_cast<uint8_t>(a);
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// One hidden window with a GLES2 context for the whole test process, plus
+// small helpers for reading pixels back.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "engine/render/Renderer.hpp"
+
+namespace eng::test {
+
+// The window is created once and kept: contexts are slow to make on llvmpipe.
+inline bool ensureGlContext() {
+    static bool ready = [] {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+        SDL_Window* window = SDL_CreateWindow("engine-tests", 0, 0, 256, 256,
+                                              SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) return false;
+        SDL_GLContext context = SDL_GL_CreateContext(window);
+        if (!context || SDL_GL_MakeCurrent(window, context) != 0) return false;
+        return Renderer::instance().initGL();
+    }();
+    return ready;
+}
+
+class GlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ensureGlContext()) << "no GLES2 context: " << SDL_GetError();
+    }
+};
+
+// The screen framebuffer of the test window is 256 x 256 pixels.
+constexpr int kScreen = 256;
+
+inline const uint8_t* pixelAt(const Image& image, int x, int yFromTop) {
+    return image.rgba.data() + (static_cast<size_t>(yFromTop) * image.width + x) * 4;
+}
+
+inline ::testing::AssertionResult pixelNear(const Image& image, int x, int yFromTop, Color4B want,
+                                            int tolerance = 2) {
+    const uint8_t* p = pixelAt(image, x, yFromTop);
+    const int got[4] = {p[0], p[1], p[2], p[3]};
+    const int exp[4] = {want.r, want.g, want.b, want.a};
+    for (int i = 0; i < 4; ++i) {
+        if (std::abs(got[i] - exp[i]) > tolerance) {
+            return ::testing::AssertionFailure()
+                   << "pixel (" << x << ", " << yFromTop << ") is " << got[0] << "," << got[1] << ","
+                   << got[2] << "," << got[3] << " instead of " << exp[0] << "," << exp[1] << ","
+                   << exp[2] << "," << exp[3];
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A quad covering the world rectangle, in one premultiplied colour.
+inline Quad rectQuad(const Rect& r, Color4B c) {
+    Quad q;
+    const float xs[4] = {r.getMinX(), r.getMaxX(), r.getMinX(), r.getMaxX()};
+    const float ys[4] = {r.getMinY(), r.getMinY(), r.getMaxY(), r.getMaxY()};
+    const float us[4] = {0.f, 1.f, 0.f, 1.f};
+    const float vs[4] = {1.f, 1.f, 0.f, 0.f};
+    for (int i = 0; i < 4; ++i) q.v[i] = QuadVertex{xs[i], ys[i], us[i], vs[i], c.r, c.g, c.b, c.a};
+    return q;
+}
+
+}  // namespace eng::test

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "GlFixture.hpp"
+#include "engine/core/Label.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/platform/Paths.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/render/Texture.hpp"
+
+namespace eng::test {
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// A scratch data folder and a log recorder; both undone afterwards.
+class ImageFilesTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        char pattern[] = "/tmp/toyphone-images-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = std::string(pattern) + "/";
+        m_oldDataDir = dataDir();
+        setDataDir(m_dir);
+        setLogSink([this](const std::string& line) { m_log.push_back(line); });
+    }
+    void TearDown() override {
+        setLogSink(nullptr);
+        setDataDir(m_oldDataDir);
+        std::string cmd = "rm -rf '" + m_dir + "'";
+        std::system(cmd.c_str());
+    }
+    size_t logLinesWith(const std::string& text) const {
+        size_t n = 0;
+        for (const std::string& line : m_log) n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    std::string m_dir;
+    std::string m_oldDataDir;
+    std::vector<std::string> m_log;
+};
+
+Image sampleImage() {
+    Image img;
+    img.width = 3;
+    img.height = 2;
+    img.rgba = {255, 0, 0, 255,   0, 255, 0, 128,   0, 0, 255, 0,
+                10, 20, 30, 255,  200, 100, 50, 64, 255, 255, 255, 255};
+    return img;
+}
+
+TEST_F(ImageFilesTest, PngRoundTripKeepsPixelsAndAlpha) {
+    const std::string path = m_dir + "round.png";
+    Image img = sampleImage();
+    ASSERT_TRUE(savePng(path, img));
+    EXPECT_FALSE(exists(path + ".tmp"));
+
+    int w = 0, h = 0;
+    std::vector<uint8_t> premultiplied;
+    ASSERT_TRUE(loadImagePremultiplied(path, w, h, premultiplied));
+    ASSERT_EQ(w, 3);
+    ASSERT_EQ(h, 2);
+    for (size_t i = 0; i < img.rgba.size(); i += 4) {
+        unsigned a = img.rgba[i + 3];
+        for (size_t c = 0; c < 3; ++c) {
+            EXPECT_EQ(premultiplied[i + c], (img.rgba[i + c] * a + 127) / 255) << "byte " << i + c;
+        }
+        EXPECT_EQ(premultiplied[i + 3], a);
+    }
+}
+
+TEST_F(ImageFilesTest, FailedSaveReportsFalseAndLeavesNoFile) {
+    // A missing folder fails at open; a folder in the way fails at the rename.
+    ASSERT_EQ(::mkdir((m_dir + "taken.png").c_str(), 0755), 0);
+    const std::vector<std::string> targets = {m_dir + "missing/Image_Save.png", m_dir + "taken.png"};
+    for (const std::string& target : targets) {
+        m_log.clear();
+        EXPECT_FALSE(savePng(target, sampleImage())) << target;
+        EXPECT_FALSE(exists(target + ".tmp")) << target;
+        EXPECT_EQ(logLinesWith(target), 1u) << target;
+    }
+    EXPECT_FALSE(savePng(m_dir + "empty.png", Image()));
+    EXPECT_FALSE(exists(m_dir + "empty.png"));
+}
+
+TEST_F(ImageFilesTest, MissingOrBrokenPictureIsLoggedOnceAndGivesNull) {
+    std::ofstream(m_dir + "broken.png") << "not a picture";
+    for (const char* name : {"nowhere.png", "broken.png"}) {
+        TextureCache::instance().clear();
+        m_log.clear();
+        EXPECT_EQ(TextureCache::instance().get(name), nullptr);
+        EXPECT_EQ(TextureCache::instance().get(name), nullptr);
+        EXPECT_EQ(m_log.size(), 1u) << name;
+        EXPECT_EQ(logLinesWith(name), 1u) << name;
+    }
+}
+
+TEST_F(ImageFilesTest, CacheLoadsPremultipliedPictureOnce) {
+    Image img = sampleImage();
+    ASSERT_TRUE(savePng(m_dir + "pic.png", img));
+    TextureCache::instance().clear();
+    Texture* t = TextureCache::instance().get("pic.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width(), 3);
+    EXPECT_EQ(t->height(), 2);
+    EXPECT_EQ(TextureCache::instance().get("pic.png"), t);
+    TextureCache::instance().clear();
+}
+
+// Rows and columns of the text texture that hold any ink.
+struct InkBounds {
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+};
+
+class TextTest : public ImageFilesTest {
+protected:
+    void SetUp() override {
+        ImageFilesTest::SetUp();
+        std::ifstream src("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        ASSERT_TRUE(src) << "fonts-dejavu-core is needed";
+        std::ofstream(m_dir + "Sans.ttf", std::ios::binary) << src.rdbuf();
+    }
+    // Draws the texture 1:1 onto the screen and finds the ink.
+    InkBounds inkOf(Texture* tex, const Size& size) {
+        Renderer& r = Renderer::instance();
+        r.beginFrame(kScreen, kScreen, kScreen, kScreen, Color4F(0, 0, 0, 1));
+        r.drawQuad(tex, rectQuad(Rect(0, kScreen - size.height, size.width, size.height),
+                                 Color4B(255, 255, 255, 255)),
+                   BlendFunc());
+        r.endFrame();
+        Image img = r.readPixels(kScreen, kScreen);
+        InkBounds b;
+        for (int y = 0; y < static_cast<int>(size.height); ++y) {
+            for (int x = 0; x < static_cast<int>(size.width); ++x) {
+                if (pixelAt(img, x, y)[0] > 128) {
+                    b.minX = std::min(b.minX, x);
+                    b.maxX = std::max(b.maxX, x);
+                    b.minY = std::min(b.minY, y);
+                    b.maxY = std::max(b.maxY, y);
+                }
+            }
+        }
+        return b;
+    }
+};
+
+TEST_F(TextTest, TextWithoutBoxHasItsOwnSizeAndInk) {
+    TextStyle style;
+    style.fontFile = "Sans.ttf";
+    style.fontSize = 32;
+    Size size;
+    RefPtr<Texture> tex(renderText("Hello", style, size));
+    ASSERT_NE(tex.get(), nullptr);
+    EXPECT_GT(size.width, 40.f);
+    EXPECT_GE(size.height, 32.f);
+    EXPECT_EQ(tex->width(), static_cast<int>(size.width));
+    InkBounds ink = inkOf(tex.get(), size);
+    EXPECT_GE(ink.maxX, 0) << "no ink at all";
+
+    style.bold = true;
+    Size boldSize;
+    RefPtr<Texture> bold(renderText("Hello", style, boldSize));
+    ASSERT_NE(bold.get(), nullptr);
+    EXPECT_GT(boldSize.width, size.width);
+
+    EXPECT_EQ(renderText("", style, size), nullptr);
+    EXPECT_EQ(size.width, 0.f);
+}
+
+TEST_F(TextTest, BoxAlignmentPlacesTheText) {
+    struct Case {
+        HAlign h;
+        VAlign v;
+        bool nearLeft, nearRight, nearTop, nearBottom;
+    };
+    const Case cases[] = {
+        {HAlign::Left, VAlign::Top, true, false, true, false},
+        {HAlign::Right, VAlign::Bottom, false, true, false, true},
+        {HAlign::Center, VAlign::Center, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        TextStyle style;
+        style.fontFile = "Sans.ttf";
+        style.fontSize = 20;
+        style.box = Size(200, 100);
+        style.hAlign = c.h;
+        style.vAlign = c.v;
+        Size size;
+        RefPtr<Texture> tex(renderText("ab", style, size));
+        ASSERT_NE(tex.get(), nullptr);
+        EXPECT_EQ(size, Size(200, 100));
+        InkBounds ink = inkOf(tex.get(), size);
+        SCOPED_TRACE(testing::Message() << "ink x " << ink.minX << ".." << ink.maxX << " y "
+                                        << ink.minY << ".." << ink.maxY);
+        EXPECT_EQ(ink.minX < 10, c.nearLeft);
+        EXPECT_EQ(ink.maxX > 190, c.nearRight);
+        EXPECT_EQ(ink.minY < 10, c.nearTop);
+        EXPECT_EQ(ink.maxY > 90, c.nearBottom);
+        if (c.h == HAlign::Center) {
+            EXPECT_NEAR((ink.minX + ink.maxX) / 2.0, 100.0, 4.0);
+            EXPECT_NEAR((ink.minY + ink.maxY) / 2.0, 50.0, 8.0);
+        }
+    }
+}
+
+TEST_F(TextTest, LongTextWrapsWithinTheBoxWidth) {
+    TextStyle style;
+    style.fontFile = "Sans.ttf";
+    style.fontSize = 20;
+    style.box = Size(120, 0);
+    Size size;
+    RefPtr<Texture> tex(renderText("one two three four five six", style, size));
+    ASSERT_NE(tex.get(), nullptr);
+    EXPECT_EQ(size.width, 120.f);
+    EXPECT_GT(size.height, 40.f);  // more than one line
+}
+
+TEST_F(TextTest, MissingFontIsLoggedOnce) {
+    TextStyle style;
+    style.fontFile = "NoSuchFont.ttf";
+    Size size(5, 5);
+    EXPECT_EQ(renderText("hi", style, size), nullptr);
+    EXPECT_EQ(renderText("hi", style, size), nullptr);
+    EXPECT_EQ(size.width, 0.f);
+    EXPECT_EQ(logLinesWith("NoSuchFont.ttf"), 1u);
+}
+
+}  // namespace
+}  // namespace eng::test
