@@ -168,7 +168,51 @@ def emoji(out):
                     os.path.join(out, "emoji_sheet.png")], check=True)
 
 
-PARTS = {"jigsaw": jigsaw, "memory": memory, "emoji": emoji}
+def colouring(out):
+    _render_module("colouring", out)
+    ctx = _context(out)
+    pages = []
+    for n in range(1, 11):
+        items = _full(ctx, "Puzzle_Bg.png", W / 2, H / 2)
+        items += _scaled(os.path.join(out, "color_BG.png"), W / 2 - 5, H / 2 - 50, W, H, 0.9)
+        # Paint strokes under the page, as a child would leave them.
+        items += (f'<g opacity="0.9"><path d="M240,{H - 600} C300,{H - 700} 420,{H - 520} 520,{H - 640}" '
+                  f'stroke="#e80007" stroke-width="46" fill="none" stroke-linecap="round"/>'
+                  f'<path d="M230,{H - 380} C330,{H - 300} 430,{H - 450} 540,{H - 330}" '
+                  f'stroke="#2719db" stroke-width="46" fill="none" stroke-linecap="round"/></g>')
+        items += _image(os.path.join(out, f"Color_Page_{n}.png"), W / 2 - 3, H / 2 - 70, W, H)
+        items += _full(ctx, "New_Phone.png", W / 2, H / 2)
+        items += _full(ctx, "img_next.png", 600, H / 2 + 200)
+        if "img_next.png" in ctx:
+            aw, ah = _size(ctx["img_next.png"])
+            dim = _image(ctx["img_next.png"], 167, H / 2 + 200, aw, ah, ' opacity="0.6"')
+            items += f'<g transform="translate({167 * 2},0) scale(-1,1)">{dim}</g>'
+        for x, b in zip((220, 330, 440, 550), ("Reload_Btn.png", "Eraser_Btn.png", "Share_Btn.png", "Camera_Btn.png")):
+            items += _full(ctx, b, x, 780)
+        # Painting rectangle and the safe drawing box.
+        items += (f'<rect x="175" y="{H - 929.65}" width="430" height="777" fill="none" stroke="#00aa00" '
+                  f'stroke-dasharray="6 6"/><rect x="190" y="{H - 740}" width="390" height="510" '
+                  f'fill="none" stroke="#ff00ff" stroke-dasharray="3 5"/>')
+        # Palette strip: pencils tinted by multiplying, with their overlay.
+        strip = ""
+        for i, rgb in enumerate(["#00981f", "#e80007", "#f4f734", "#590f76", "#fdce15", "#2719db",
+                                 "#022f32", "#f0f334", "#e00098", "#9a4d09"], start=1):
+            x, y = 105 + 60 * i, 50 + 80
+            strip += (f'<g transform="translate({x - 25},{H - y - 70})">'
+                      f'<image width="50" height="140" xlink:href="{out}/penchil_color.png" filter="url(#t{i})"/>'
+                      f'<image width="50" height="140" xlink:href="{out}/penchil_top.png"/></g>')
+            r, g, b = (int(rgb[k:k + 2], 16) / 255 for k in (1, 3, 5))
+            strip += (f'<filter id="t{i}"><feColorMatrix type="matrix" values="{r} 0 0 0 0 0 {g} 0 0 0 '
+                      f'0 0 {b} 0 0 0 0 0 1 0"/></filter>')
+        items += f'<svg x="105" y="{H - 210}" width="535" height="160" viewBox="105 {H - 210} 535 160" overflow="hidden">{strip}</svg>'
+        png = os.path.join(out, f"colour_screen_{n}.png")
+        _render(S.svg(W, H, items), png)
+        pages.append(png)
+    subprocess.run(["montage"] + pages + ["-tile", "5x2", "-geometry", "384x512+4+4",
+                    os.path.join(out, "colour_sheet.png")], check=True)
+
+
+PARTS = {"jigsaw": jigsaw, "memory": memory, "emoji": emoji, "colouring": colouring}
 
 
 def main():
