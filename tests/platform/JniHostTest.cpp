@@ -7,6 +7,10 @@
 #include "platform/JniHost.hpp"
 #include "platform/PlatformHelper.hpp"
 
+// The VM keeps what it allocates until the process ends; the leak checker
+// of sanitizer builds is told so instead of failing every run.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjava.so\n"; }
+
 namespace {
 
 const char kActivity[] = "org/toyphone/app/ToyphoneActivity";
@@ -18,10 +22,12 @@ class JvmEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         std::string classPath = std::string("-Djava.class.path=") + TOYPHONE_JAVA_CLASSES;
+        // -Xcheck:jni reports JNI misuse (unchecked exceptions, leaked local references) in the output.
         JavaVMOption options[] = {{classPath.data(), nullptr},
+                                  {const_cast<char*>("-Xcheck:jni"), nullptr},
                                   {const_cast<char*>("-Xrs"), nullptr},
                                   {const_cast<char*>("-XX:+UseSerialGC"), nullptr}};
-        JavaVMInitArgs args{JNI_VERSION_1_8, 3, options, JNI_FALSE};
+        JavaVMInitArgs args{JNI_VERSION_1_8, 4, options, JNI_FALSE};
         JNIEnv* env = nullptr;
         ASSERT_EQ(JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
         ASSERT_TRUE(JniHost::registerNatives(env, kActivity));
@@ -42,20 +48,26 @@ protected:
     }
     void TearDown() override {
         setHost(nullptr);
-        EXPECT_FALSE(m_env->ExceptionCheck());
+        expectNoException();
     }
 
     void callJava(const char* cls, const char* method, const char* signature = "()V", bool arg = false) {
         jclass c = m_env->FindClass(cls);
         ASSERT_NE(c, nullptr);
         m_env->CallStaticVoidMethod(c, m_env->GetStaticMethodID(c, method, signature), static_cast<jboolean>(arg));
+        expectNoException();
         m_env->DeleteLocalRef(c);
+    }
+    void expectNoException() {
+        EXPECT_FALSE(m_env->ExceptionCheck());
+        m_env->ExceptionClear();
     }
     // The host methods called so far, "FinishApp;SaveImageToAlbum;".
     std::string javaCalls() {
         jclass c = m_env->FindClass(kActivity);
         auto text = static_cast<jstring>(
             m_env->CallStaticObjectMethod(c, m_env->GetStaticMethodID(c, "calls", "()Ljava/lang/String;")));
+        expectNoException();
         const char* chars = m_env->GetStringUTFChars(text, nullptr);
         std::string calls = chars;
         m_env->ReleaseStringUTFChars(text, chars);
@@ -113,7 +125,7 @@ TEST_F(JniHostTest, LookupThatFailsDoesNothingAndTheNextCallWorks) {
         LogCapture log;
         JniHost host(g_vm, c.cls, kConnectivity);
         EXPECT_FALSE(host.callStaticVoid(c.method, c.signature));
-        EXPECT_FALSE(m_env->ExceptionCheck());
+        expectNoException();
         EXPECT_EQ(javaCalls(), "");
         EXPECT_TRUE(log.lines.empty());
         EXPECT_TRUE(good.callStaticVoid("FinishApp", "()V"));
@@ -129,7 +141,7 @@ TEST_F(JniHostTest, EveryOperationOnAMissingHostClassIsSilent) {
         operation();
     }
     EXPECT_FALSE(PlatformHelper::hasInternetConnection());
-    EXPECT_FALSE(m_env->ExceptionCheck());
+    expectNoException();
     EXPECT_EQ(javaCalls(), "");
     EXPECT_TRUE(log.lines.empty());
 }
@@ -138,7 +150,7 @@ TEST_F(JniHostTest, ThrowingHostMethodIsClearedAndTheNextCallWorks) {
     LogCapture log([this] { return javaCalls(); });
     callJava(kActivity, "failNextCall");
     PlatformHelper::shareImage();
-    EXPECT_FALSE(m_env->ExceptionCheck());
+    expectNoException();
     PlatformHelper::saveImageToCameraRoll();
     EXPECT_EQ(javaCalls(), "ShowShareDailog;SaveImageToAlbum;");
     const std::vector<std::string> expected = {
@@ -176,7 +188,7 @@ TEST_F(JniHostTest, InternetConnectionAsksTheConnectivityClass) {
         setHost(std::make_unique<JniHost>(g_vm, kActivity, c.cls));
         LogCapture log;
         EXPECT_EQ(PlatformHelper::hasInternetConnection(), c.expected);
-        EXPECT_FALSE(m_env->ExceptionCheck());
+        expectNoException();
         EXPECT_EQ(log.lines, c.lines);
     }
 }
@@ -184,7 +196,7 @@ TEST_F(JniHostTest, InternetConnectionAsksTheConnectivityClass) {
 TEST_F(JniHostTest, BannerAdLoadedCallbackOnlyLogs) {
     LogCapture log([this] { return javaCalls(); });
     callJava(kActivity, "fireBannerAdLoaded");
-    EXPECT_FALSE(m_env->ExceptionCheck());
+    expectNoException();
     EXPECT_EQ(log.lines, std::vector<std::string>{"Banner Ad Loaded | "});
 }
 
