@@ -31,7 +31,7 @@ CROWN_AT = (0, -140)
 PURSE_AT = (124, 212)
 
 FACE_SIZE = (320, 330)
-EYES_SIZE = (120, 70)
+EYES_SIZE = (140, 74)
 LIPS_SIZE = (64, 44)
 DRESS_SIZE = (330, 360)
 CROWN_SIZE = (180, 130)
@@ -39,7 +39,7 @@ PURSE_SIZE = (110, 130)
 
 EYE_DX = 36
 EYE_RX, EYE_RY = 14, 18
-LID_RX, LID_RY = 21, 25
+LID_RX, LID_RY = 23, 26
 
 
 def placed(size, at, body, scale=1.0):
@@ -171,6 +171,8 @@ def closed_eyes_art():
     for side in (-1, 1):
         x = side * EYE_DX
         out.append(f'<ellipse cx="{x}" cy="{ey}" rx="{LID_RX}" ry="{LID_RY}" fill="{st.SKIN}"/>')
+        # The open eye's outer lash flick reaches past the lid's ellipse.
+        out.append(circle(x + side * (EYE_RX + 7), ey - EYE_RY * 0.95, 10, st.SKIN, False))
         lash = f"M {x - 16} {ey - 4} Q {x} {ey + 10} {x + 16} {ey - 4}"
         f1 = f"M {x + side * 14} {ey + 0} L {x + side * 21} {ey + 6}"
         f2 = f"M {x + side * 6} {ey + 5} L {x + side * 9} {ey + 12}"

@@ -82,7 +82,7 @@ class Canvas:
         sw, sh = w * scale, h * sy
         left = x - anchor[0] * sw
         top = (H - y) - (1 - anchor[1]) * sh
-        self.ops += ["(", os.path.join(self.png, name), "-resize",
+        self.ops += ["(", os.path.join(self.png, name), "-filter", "Triangle", "-resize",
                      f"{max(1, round(sw))}x{max(1, round(sh))}!", ")", "-geometry",
                      f"+{round(left)}+{round(top)}", "-composite"]
         return left, H - top - sh, scale
@@ -102,7 +102,8 @@ def _layer(scale, ox, oy):
     return f
 
 
-def _character(c, tf, s, dress, crown, purse, lips, crown_y=802, with_purse=True, eyes=False):
+def _character(c, tf, s, dress, crown, purse, lips, crown_y=802, with_purse=True, eyes=False,
+               sy=None):
     # Offsets of the dress-up; the call screen passes its own crown height.
     items = [("Princess_Face.png", 384, 662), (f"Lips_{lips}.png", 377, 637),
              ("Close_Eye.png", 378, 674) if eyes else None,
@@ -111,11 +112,13 @@ def _character(c, tf, s, dress, crown, purse, lips, crown_y=802, with_purse=True
     for it in items:
         if it:
             x, y = tf(it[1], it[2])
-            c.put(it[0], x, y, s)
+            c.put(it[0], x, y, s, sy=sy)
 
 
 def _frame(c, thumbs=False, buttons=False):
     c.put("New_Phone.png", 384, 512)
+    c.put("Tawore_4.png", 190, 840)
+    c.put("Betrry_4.png", 580, 840)
     if thumbs:
         for name, x in (("Dress_Thumb.png", 234), ("Crown_Thumb.png", 384),
                         ("Purse_Thumb.png", 534)):
@@ -131,7 +134,7 @@ def dressup(png, out, d, cr, p, eyes=False, squash=1.0):
     c.put("Dressup_Bg.png", 381, 452)
     tf = _layer(0.95, 0, -20)
     _character(c, lambda x, y: (tf(x, y)[0], 512 + ((y - 512) * 0.95) * squash - 20), 0.95,
-               d, cr, p, 2, eyes=eyes)
+               d, cr, p, 2, eyes=eyes, sy=0.95 * squash)
     _frame(c, thumbs=True)
     c.save(out, marks=[(384, 840)])
 
@@ -172,14 +175,17 @@ def title(png, out, eyes):
 def chat(png, out):
     c = Canvas(png)
     c.put("Phone_Bg_1.png", 384, 512)
-    for i, y in enumerate((380, 490, 600, 710)):
-        name = "prince.png" if i % 2 == 0 else "princess.png"
-        x = 190 if i % 2 == 0 else 580
+    c.put("chat_Bg.png", 394, 412)
+    rows = [("prince.png", 190, 380, 3), ("princess.png", 580, 490, 17),
+            ("prince.png", 190, 600, 25), ("princess.png", 580, 710, 8),
+            ("prince.png", 190, 820, 12), ("prince.png", 190, 180, 6),
+            ("princess.png", 580, 180, 6)]
+    for name, x, y, emoji in rows:
         left, bottom, _ = c.put(name, x, y)
         aw, ah = c.size(name)
-        ex = left + 140 if i % 2 == 0 else left - 50
-        c.ops += ["-fill", "#ffd24a", "-stroke", "#6b3a5c", "-draw",
-                  f"circle {ex},{H - bottom - ah / 2} {ex + 35},{H - bottom - ah / 2}"]
+        ex = left + 140 if name == "prince.png" else left - 50
+        c.put(f"Emoji_{emoji}.png", ex, bottom + ah / 2)
+    c.put("chat_Bg1.png", 394, 412)
     _frame(c)
     c.save(out)
 

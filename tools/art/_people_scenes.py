@@ -110,7 +110,6 @@ def _tree(x, y, s):
 # ---------------------------------------------------------------- dress-up room
 
 def dressup_bg():
-    rng = random.Random(7)
     wall = _rect(0, 0, W, H, "#fde3ee", False)
     stripes = "".join(_rect(x, 0, 28, 700, "#fbd3e4", False) for x in range(0, W, 72))
     dots = "".join(heart(x, y, 7, "#f7c0d8", False)
@@ -151,10 +150,8 @@ def dressup_bg():
              + _rect(534, 624, 16, 28, st.LEMON_DARK) + _rect(642, 624, 16, 28, st.LEMON_DARK)
              + path("M 540 526 L 546 504 L 558 504 L 564 526 Z", st.PINK)
              + circle(656, 512, 12, st.LILAC_DARK))
-    sparkles = "".join(star(rng.uniform(300, 470), rng.uniform(120, 200), rng.uniform(8, 13),
-                            st.WHITE, False) for _ in range(5))
     return st.svg(W, H, wall + stripes + dots + floor + boards + skirting + rug + wardrobe
-                  + window + table + _bunting(96, 100, 680, 9, 36) + sparkles)
+                  + window + table + _bunting(96, 100, 680, 9, 36))
 
 
 # ---------------------------------------------------------------- photo sets
@@ -258,8 +255,7 @@ def photo_stars():
                          rng.choice((ch.GOLD, st.WHITE, st.LEMON)), False) for _ in range(40))
     twinkles = "".join(circle(rng.uniform(100, 680), rng.uniform(40, 600), 2.5, st.WHITE, False)
                        for _ in range(60))
-    moon = (circle(560, 200, 70, st.LEMON)
-            + circle(594, 176, 62, "#5b4a9e", False))
+    moon = path("M 560 130 A 70 70 0 1 0 630 214 A 60 60 0 1 1 560 130 Z", st.LEMON)
     planet = (circle(200, 330, 40, st.PEACH_DARK)
               + f'<ellipse cx="200" cy="330" rx="66" ry="14" fill="none" stroke="{st.LEMON}" '
                 f'stroke-width="7" transform="rotate(-18 200 330)"/>')
