@@ -14,9 +14,14 @@ public:
     Scheduler();
     ~Scheduler();
     // Runs callback after delay, then every interval, repeat more times
-    // (kRepeatForever: without end). Scheduling a key that is already
-    // scheduled for the target updates interval, repeat and delay in place;
-    // it never adds a second timer.
+    // (kRepeatForever: without end). With delay 0 the first run comes one
+    // interval after scheduling; interval 0 runs once per step. A step longer
+    // than several intervals runs the callback once per interval, in order;
+    // callback gets the time since its previous run. Scheduling a key that is
+    // already scheduled for the target updates interval, repeat and delay in
+    // place (its clock keeps running); it never adds a second timer. From
+    // inside its own callback, scheduling the key again starts a new cycle
+    // and unscheduling it is safe.
     void schedule(Callback callback, void* target, float interval, unsigned repeat, float delay,
                   bool paused, const std::string& key);
     void unschedule(const std::string& key, void* target);

@@ -1,0 +1,75 @@
+#pragma once
+// Music and sound effects over SDL_mixer: one music track and up to
+// kChannels effects at a time. Files are bare asset names (dataPath).
+//
+// Every call is traced ("effect-play FILE id=N loop=0|1", "music-volume V",
+// ...) whether or not a device is open, so tests and tours see what the game
+// asked for. Without any sound device the calls keep working silently.
+// Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class Audio {
+public:
+    static constexpr int kChannels = 32;
+
+    static Audio& instance();
+
+    // Opens the mixer. When the normal device cannot be opened the silent
+    // dummy device is tried, so files are still decoded; when nothing opens,
+    // returns false and sound stays off. Later calls return the first answer.
+    bool init();
+    // Halts everything, frees the cached sounds and closes the device.
+    void shutdown();
+    bool isDeviceOpen() const;
+
+    // Starts a track (replacing the current one); loop: endlessly. A missing
+    // or undecodable file logs one error line and leaves the music silent.
+    void playBackgroundMusic(const std::string& file, bool loop = true);
+    void pauseBackgroundMusic();
+    void resumeBackgroundMusic();
+    void stopBackgroundMusic();
+    // 0..1 (clamped).
+    void setBackgroundMusicVolume(float volume);
+    float getBackgroundMusicVolume() const;
+    // True while a track plays (not when paused, stopped or finished).
+    bool isBackgroundMusicPlaying() const;
+
+    // Starts an effect and returns its handle (never 0). pan -1 (left) .. 1
+    // (right); the volume is gain times the effects volume. SDL_mixer has no
+    // pitch control, so pitch is accepted and ignored. A file that cannot be
+    // played logs one error line (once per file) and still gets a handle,
+    // which plays nothing.
+    uint32_t playEffect(const std::string& file, bool loop = false, float pitch = 1.f, float pan = 0.f,
+                        float gain = 1.f);
+    // Stops the effect of this handle if it still plays; a handle whose sound
+    // has ended never touches a later sound on the same channel.
+    void stopEffect(uint32_t id);
+    void stopAllEffects();
+    void pauseAllEffects();
+    void resumeAllEffects();
+    // 0..1 (clamped); applies to playing effects too.
+    void setEffectsVolume(float volume);
+    float getEffectsVolume() const;
+    // Decodes a file into the cache ahead of its first play.
+    void preloadEffect(const std::string& file);
+
+    // True while the effect of this handle plays (paused counts as playing).
+    bool isEffectPlaying(uint32_t id) const;
+    // Mixer channel of a playing effect, -1 when it does not play.
+    int getEffectChannel(uint32_t id) const;
+
+private:
+    Audio();
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace eng
