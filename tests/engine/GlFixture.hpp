@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include "engine/render/Renderer.hpp"
 
@@ -62,6 +63,25 @@ inline ::testing::AssertionResult pixelNear(const Image& image, int x, int yFrom
     }
     return ::testing::AssertionSuccess();
 }
+
+// A fresh folder under /tmp, removed with everything in it at the end.
+class ScratchDir {
+public:
+    ScratchDir() {
+        char pattern[] = "/tmp/toyphone-test-XXXXXX";
+        if (::mkdtemp(pattern)) m_path = std::string(pattern) + "/";
+    }
+    ~ScratchDir() {
+        if (!m_path.empty()) std::system(("rm -rf '" + m_path + "'").c_str());
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    // With a trailing slash; empty when the folder could not be made.
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
 
 // A quad covering the world rectangle, in one premultiplied colour.
 inline Quad rectQuad(const Rect& r, Color4B c) {

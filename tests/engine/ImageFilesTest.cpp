@@ -27,9 +27,7 @@ class ImageFilesTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        char pattern[] = "/tmp/toyphone-images-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
+        ASSERT_FALSE(m_dir.empty());
         m_oldDataDir = dataDir();
         setDataDir(m_dir);
         setLogSink([this](const std::string& line) { m_log.push_back(line); });
@@ -37,8 +35,6 @@ protected:
     void TearDown() override {
         setLogSink(nullptr);
         setDataDir(m_oldDataDir);
-        std::string cmd = "rm -rf '" + m_dir + "'";
-        std::system(cmd.c_str());
     }
     size_t logLinesWith(const std::string& text) const {
         size_t n = 0;
@@ -46,7 +42,8 @@ protected:
         return n;
     }
 
-    std::string m_dir;
+    ScratchDir m_scratch;
+    const std::string& m_dir = m_scratch.path();
     std::string m_oldDataDir;
     std::vector<std::string> m_log;
 };

@@ -140,9 +140,7 @@ class RenderTextureSaveTest : public RenderTextureTest {
 protected:
     void SetUp() override {
         RenderTextureTest::SetUp();
-        char pattern[] = "/tmp/toyphone-save-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = std::string(pattern) + "/";
+        ASSERT_FALSE(m_dir.empty());
         m_oldWritable = writableDir();
         setWritableDir(m_dir);
         setTraceSink([this](const std::string& line) { m_trace.push_back(line); });
@@ -152,9 +150,10 @@ protected:
         setTraceSink(nullptr);
         setLogSink(nullptr);
         setWritableDir(m_oldWritable);
-        std::system(("rm -rf '" + m_dir + "'").c_str());
     }
-    std::string m_dir, m_oldWritable;
+    ScratchDir m_scratch;
+    const std::string& m_dir = m_scratch.path();
+    std::string m_oldWritable;
     std::vector<std::string> m_trace, m_log;
 };
 
