@@ -212,7 +212,144 @@ def colouring(out):
                     os.path.join(out, "colour_sheet.png")], check=True)
 
 
-PARTS = {"jigsaw": jigsaw, "memory": memory, "emoji": emoji, "colouring": colouring}
+def magic(out):
+    import magic as G
+    _render_module("magic", out)
+    ctx = _context(out)
+    for n in range(1, 11):
+        assert _size(os.path.join(out, f"Magic_Main_{n}.png")) == _size(os.path.join(out, f"Magic_Top_{n}.png"))
+    # A rub in progress: the cover is cleared along a stroke 150 up and right of the finger.
+    shots = []
+    for n in (1, 4, 8):
+        main = os.path.join(out, f"Magic_Main_{n}.png")
+        top = os.path.join(out, f"Magic_Top_{n}.png")
+        finger = [(150, 300), (250, 360), (330, 300), (420, 380)]
+        rub = " ".join(f"{'M' if i == 0 else 'L'}{x + 150},{H - y - 150}" for i, (x, y) in enumerate(finger))
+        mask = (f'<mask id="rub" maskUnits="userSpaceOnUse" x="0" y="0" width="{W}" height="{H}">'
+                f'<rect width="{W}" height="{H}" fill="#fff"/><path d="{rub}" stroke="#000" stroke-width="50" '
+                f'fill="none" stroke-linecap="round" stroke-linejoin="round"/></mask>')
+        items = _full(ctx, "Phone_Bg_1.png", W / 2, H / 2) + _full(ctx, "Blue_Bg.png", W / 2, H / 2)
+        items += _full(ctx, "New_Phone.png", W / 2, H / 2)
+        items += _image(main, W / 2, H / 2, G.SIZE, G.SIZE)
+        items += f'<g mask="url(#rub)">{_image(top, W / 2, H / 2, G.SIZE, G.SIZE)}</g>'
+        x0, y0 = W / 2 - G.SIZE / 2 + 25, H / 2 - G.SIZE / 2 + 25
+        for i in range(100):
+            cx, cy = x0 + 45 * (i % 10), y0 + 45 * (i // 10)
+            items += f'<circle cx="{cx}" cy="{H - cy}" r="2" fill="#00cc00"/>'
+        fx, fy = finger[-1]
+        # anchor (0.1, 0.1) of the wand, from its lower-left corner, at the finger
+        items += (f'<image x="{fx - 0.1 * G.WAND}" y="{H - fy - 0.9 * G.WAND}" width="{G.WAND}" '
+                  f'height="{G.WAND}" xlink:href="{out}/magic_wand.png"/>'
+                  f'<circle cx="{fx}" cy="{H - fy}" r="6" fill="none" stroke="#ff0000" stroke-width="2"/>'
+                  f'<circle cx="{fx + 150}" cy="{H - fy - 150}" r="25" fill="none" stroke="#ff0000" stroke-width="2"/>')
+        png = os.path.join(out, f"magic_screen_{n}.png")
+        _render(S.svg(W, H, mask + items), png)
+        shots.append(png)
+    subprocess.run(["montage"] + shots + ["-tile", "3x1", "-geometry", "512x683+4+4",
+                    os.path.join(out, "magic_screens.png")], check=True)
+    # mains on the first row, covers on the second
+    subprocess.run(["montage"] + [os.path.join(out, f"Magic_Main_{n}.png") for n in range(1, 11)] +
+                   [os.path.join(out, f"Magic_Top_{n}.png") for n in range(1, 11)] +
+                   ["-tile", "10x2", "-geometry", "228x228+4+4", "-background", "#888",
+                    os.path.join(out, "magic_pairs.png")], check=True)
+
+
+def _simulate(cfg, t_end, x, y, seed=1):
+    """Particles alive at t_end of a gravity-mode emitter at (x, y): a rough model of
+    the engine's, enough to judge how an effect looks."""
+    import math
+    import random
+    rnd = random.Random(seed)
+
+    def r(base, spread):
+        return cfg[base] + cfg[spread] * rnd.uniform(-1, 1)
+    rate = cfg["maxParticles"] / cfg["particleLifespan"]
+    dur = cfg["duration"]
+    alive, t, dt = [], 0.0, 1 / 30
+    while t < t_end:
+        if dur < 0 or t < dur:
+            for _ in range(int(rate * (t + dt)) - int(rate * t)):
+                a = math.radians(r("angle", "angleVariance"))
+                sp = r("speed", "speedVariance")
+                life = max(0.05, r("particleLifespan", "particleLifespanVariance"))
+                s0 = max(0, r("startParticleSize", "startParticleSizeVariance"))
+                s1 = s0 if cfg["finishParticleSize"] < 0 else max(0, r("finishParticleSize", "finishParticleSizeVariance"))
+                c0 = [min(1, max(0, r(f"startColor{c}", f"startColorVariance{c}"))) for c in ("Red", "Green", "Blue", "Alpha")]
+                c1 = [min(1, max(0, r(f"finishColor{c}", f"finishColorVariance{c}"))) for c in ("Red", "Green", "Blue", "Alpha")]
+                alive.append(dict(x=x + r("sourcePositionx", "sourcePositionVariancex"),
+                                  y=y + r("sourcePositiony", "sourcePositionVariancey"),
+                                  vx=sp * math.cos(a), vy=sp * math.sin(a), age=0.0, life=life, s0=s0, s1=s1,
+                                  c0=c0, c1=c1, r0=r("rotationStart", "rotationStartVariance"),
+                                  r1=r("rotationEnd", "rotationEndVariance")))
+        for p in alive:
+            p["vx"] += cfg["gravityx"] * dt
+            p["vy"] += cfg["gravityy"] * dt
+            p["x"] += p["vx"] * dt
+            p["y"] += p["vy"] * dt
+            p["age"] += dt
+        alive = [p for p in alive if p["age"] < p["life"]]
+        t += dt
+    return alive
+
+
+def _particles_svg(cfg, tex, tw, th, alive, tag):
+    out = ""
+    for i, p in enumerate(alive):
+        k = p["age"] / p["life"]
+        size = p["s0"] + (p["s1"] - p["s0"]) * k
+        col = [a + (b - a) * k for a, b in zip(p["c0"], p["c1"])]
+        rot = p["r0"] + (p["r1"] - p["r0"]) * k
+        fid = f"{tag}{i}"
+        out += (f'<filter id="{fid}"><feColorMatrix type="matrix" values="{col[0]:.3f} 0 0 0 0 0 {col[1]:.3f} 0 0 0 '
+                f'0 0 {col[2]:.3f} 0 0 0 0 0 {col[3]:.3f} 0"/></filter>'
+                f'<g transform="translate({p["x"]:.1f},{H - p["y"]:.1f}) rotate({rot:.1f}) scale({size / tw:.3f})">'
+                f'<image x="{-tw / 2}" y="{-th / 2}" width="{tw}" height="{th}" xlink:href="{tex}" '
+                f'filter="url(#{fid})"/></g>')
+    if cfg["blendFuncDestination"] == 1:
+        out = f'<g style="mix-blend-mode:screen">{out}</g>'
+    return out
+
+
+def effects(out):
+    import plistlib
+    _render_module("effects", out)
+    ctx = _context(out)
+    here = os.path.dirname(os.path.abspath(__file__))
+    pdir = os.path.join(here, "..", "..", "assets", "particles")
+    shots = []
+    for n in (1, 2, 3, 4):
+        with open(os.path.join(pdir, f"rose{n}.plist"), "rb") as f:
+            cfg = plistlib.load(f)
+        tex = os.path.join(out, cfg["textureFileName"])
+        tw, th = _size(tex)
+        alive = _simulate(cfg, 12.0, W / 2 - 3, 840, n)
+        items = _full(ctx, "Phone_Bg_1.png", W / 2, H / 2)
+        items += (f'<rect x="100" y="{H - 900}" width="568" height="820" fill="#ffd6e8"/>')
+        items += _particles_svg(cfg, tex, tw, th, alive, f"r{n}_")
+        items += _full(ctx, "New_Phone.png", W / 2, H / 2)
+        png = os.path.join(out, f"rose{n}_frame.png")
+        _render(S.svg(W, H, items), png)
+        shots.append(png)
+    with open(os.path.join(pdir, "ToolCompleteParticle.plist"), "rb") as f:
+        cfg = plistlib.load(f)
+    tex = os.path.join(out, cfg["textureFileName"])
+    tw, th = _size(tex)
+    for t in (0.2, 0.5, 0.9, 1.4):
+        alive = _simulate(cfg, t, W / 2, H / 2, 7)
+        items = f'<rect width="{W}" height="{H}" fill="#7a9ad0"/>' + _particles_svg(cfg, tex, tw, th, alive, "b")
+        png = os.path.join(out, f"burst_{t}.png")
+        _render(S.svg(W, H, items), png)
+        shots.append(png)
+        print(f"burst at {t} s: {len(alive)} particles alive")
+    subprocess.run(["montage"] + shots + ["-tile", "4x2", "-geometry", "384x512+4+4",
+                    os.path.join(out, "effects_sheet.png")], check=True)
+    subprocess.run(["montage"] + [os.path.join(out, f) for f in ("particle_sparkle.png", "particle_petal.png",
+                   "particle_heart.png", "particle_star.png", "particle_bubble.png")] +
+                   ["-tile", "5x1", "-geometry", "128x128+8+8", "-background", "#7a6a9a",
+                    os.path.join(out, "particle_textures.png")], check=True)
+
+
+PARTS = {"jigsaw": jigsaw, "magic": magic, "effects": effects, "memory": memory, "emoji": emoji, "colouring": colouring}
 
 
 def main():

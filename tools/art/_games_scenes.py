@@ -6,14 +6,14 @@ import random
 import _games_draw as D
 
 
-def _sky(w, h, top, bottom, gid):
+def sky(w, h, top, bottom, gid):
     defs = (f'<linearGradient id="{gid}" x1="0" y1="0" x2="0" y2="1">'
             f'<stop offset="0" stop-color="{top}"/><stop offset="1" stop-color="{bottom}"/>'
             '</linearGradient>')
     return defs, f'<rect width="{w}" height="{h}" fill="url(#{gid})"/>'
 
 
-def _hill(w, y, amp, colour, phase=0.0, waves=1.5):
+def hill(w, y, amp, colour, phase=0.0, waves=1.5):
     """A soft rolling ground band from height y down to the bottom of a very tall box."""
     pts = []
     steps = 24
@@ -24,7 +24,7 @@ def _hill(w, y, amp, colour, phase=0.0, waves=1.5):
             f'fill="{colour}" stroke="{D.S.OUTLINE}" stroke-width="3" stroke-linejoin="round"/>')
 
 
-def _sparkles(w, h, n, seed, colours=("#ffffff",), size=(6, 12)):
+def sparkles(w, h, n, seed, colours=("#ffffff",), size=(6, 12)):
     rnd = random.Random(seed)
     out = ""
     for _ in range(n):
@@ -34,7 +34,7 @@ def _sparkles(w, h, n, seed, colours=("#ffffff",), size=(6, 12)):
     return out
 
 
-def _grass_tufts(w, y, n, seed, colour="#5fbf6a"):
+def grass_tufts(w, y, n, seed, colour="#5fbf6a"):
     rnd = random.Random(seed)
     out = ""
     for _ in range(n):
@@ -47,7 +47,7 @@ def _grass_tufts(w, y, n, seed, colour="#5fbf6a"):
     return out
 
 
-def _bubbles(w, h, n, seed):
+def bubbles(w, h, n, seed):
     rnd = random.Random(seed)
     out = ""
     for _ in range(n):
@@ -58,31 +58,31 @@ def _bubbles(w, h, n, seed):
 
 
 def castle_day(w, h):
-    defs, o = _sky(w, h, "#9fd8ff", "#e6f6ff", "skyA")
+    defs, o = sky(w, h, "#9fd8ff", "#e6f6ff", "skyA")
     o += D.place(D.rainbow, w * 0.5, h * 0.42, w * 0.95)
     o += D.place(D.sun, w * 0.86, h * 0.14, w * 0.2)
     o += D.place(D.cloud, w * 0.16, h * 0.14, w * 0.24)
     o += D.place(D.cloud, w * 0.6, h * 0.1, w * 0.17)
-    o += _hill(w, h * 0.66, 10, "#9be38a", 0.4)
+    o += hill(w, h * 0.66, 10, "#9be38a", 0.4)
     o += D.place(D.castle, w * 0.5, h * 0.5, w * 0.5)
-    o += _hill(w, h * 0.82, 8, "#7fd46e", 2.0, 1.0)
+    o += hill(w, h * 0.82, 8, "#7fd46e", 2.0, 1.0)
     o += D.place(D.flower, w * 0.1, h * 0.82, w * 0.14)
     o += D.place(D.flower, w * 0.88, h * 0.84, w * 0.13, petal="#ffd84d", centre="#ff9a3c")
     o += D.place(D.bunny_face, w * 0.26, h * 0.88, w * 0.15)
     o += D.place(D.mushroom, w * 0.74, h * 0.9, w * 0.11)
-    o += _grass_tufts(w, h * 0.9, 9, 11)
+    o += grass_tufts(w, h * 0.9, 9, 11)
     return defs, o
 
 
 def farm(w, h):
-    defs, o = _sky(w, h, "#ffd9a8", "#fff3d6", "skyB")
+    defs, o = sky(w, h, "#ffd9a8", "#fff3d6", "skyB")
     o += D.place(D.sun, w * 0.15, h * 0.15, w * 0.24)
     o += D.place(D.cloud, w * 0.62, h * 0.12, w * 0.22)
     o += D.place(D.cloud, w * 0.88, h * 0.26, w * 0.16)
-    o += _hill(w, h * 0.55, 12, "#b8e986", 1.0, 1.0)
+    o += hill(w, h * 0.55, 12, "#b8e986", 1.0, 1.0)
     o += D.place(D.tree, w * 0.16, h * 0.5, w * 0.3)
     o += D.place(D.house, w * 0.62, h * 0.5, w * 0.4)
-    o += _hill(w, h * 0.72, 6, "#8fd36b", 3.0, 2.0)
+    o += hill(w, h * 0.72, 6, "#8fd36b", 3.0, 2.0)
     fence = ""
     for i in range(13):
         x = 10 + i * (w - 20) / 12
@@ -93,15 +93,15 @@ def farm(w, h):
     o += D.place(D.chick, w * 0.52, h * 0.87, w * 0.16)
     o += D.place(D.chick, w * 0.64, h * 0.9, w * 0.11)
     o += D.place(D.dog_face, w * 0.84, h * 0.85, w * 0.2)
-    o += _grass_tufts(w, h * 0.93, 8, 12)
+    o += grass_tufts(w, h * 0.93, 8, 12)
     return defs, o
 
 
 def under_sea(w, h):
-    defs, o = _sky(w, h, "#5ec4ee", "#2f86c8", "seaA")
+    defs, o = sky(w, h, "#5ec4ee", "#2f86c8", "seaA")
     o += ('<path d="M0,0 L{0},0 L{0},{1} Q{2},{3} {4},{1} Q{5},{3} 0,{1} Z" fill="#ffffff" opacity="0.18"/>'
           .format(w, h * 0.08, w * 0.75, h * 0.12, w * 0.5, w * 0.25))
-    o += _bubbles(w, h, 16, 21)
+    o += bubbles(w, h, 16, 21)
     o += f'<path d="M0,{h * 0.86:.1f} Q{w * 0.25:.1f},{h * 0.8:.1f} {w * 0.5:.1f},{h * 0.86:.1f} T{w:.1f},{h * 0.84:.1f} L{w},{h} L0,{h} Z" fill="#ffe3a3" stroke="#6b3a5c" stroke-width="3"/>'
     for x, c, tall in ((0.08, "#5fd18a", 0.42), (0.2, "#3fb37a", 0.3), (0.9, "#5fd18a", 0.38), (0.78, "#ff9fb0", 0.22)):
         xx = w * x
@@ -116,8 +116,8 @@ def under_sea(w, h):
 
 
 def space(w, h):
-    defs, o = _sky(w, h, "#2b2e6e", "#6a4fa8", "spaceA")
-    o += _sparkles(w, h, 40, 31, ("#ffffff", "#fff3a8", "#bfe6fb"), (3, 8))
+    defs, o = sky(w, h, "#2b2e6e", "#6a4fa8", "spaceA")
+    o += sparkles(w, h, 40, 31, ("#ffffff", "#fff3a8", "#bfe6fb"), (3, 8))
     o += D.circle(w * 0.82, h * 0.2, w * 0.1, ' fill="#fff3c4" stroke="#6b3a5c" stroke-width="3"')
     o += D.circle(w * 0.79, h * 0.17, w * 0.018, ' fill="#f5dc8a"') + D.circle(w * 0.85, h * 0.24, w * 0.025, ' fill="#f5dc8a"')
     o += D.place(D.planet, w * 0.2, h * 0.24, w * 0.3)
@@ -131,25 +131,25 @@ def space(w, h):
 
 
 def garden(w, h):
-    defs, o = _sky(w, h, "#c9f0ff", "#f4fcff", "skyC")
+    defs, o = sky(w, h, "#c9f0ff", "#f4fcff", "skyC")
     o += D.place(D.cloud, w * 0.2, h * 0.12, w * 0.22)
     o += D.place(D.cloud, w * 0.75, h * 0.08, w * 0.18)
-    o += _hill(w, h * 0.6, 8, "#a5e58f", 0.0, 2.0)
+    o += hill(w, h * 0.6, 8, "#a5e58f", 0.0, 2.0)
     o += D.place(D.butterfly, w * 0.3, h * 0.32, w * 0.26, rot=-12)
     o += D.place(D.butterfly, w * 0.74, h * 0.28, w * 0.2, rot=14, wing="#ffd84d", wing2="#ffb562", spot="#ffffff")
     for x, c, cc, s in ((0.12, "#ff9fc8", "#ffe066", 0.26), (0.38, "#b48ef0", "#ffffff", 0.3),
                         (0.64, "#ff7b89", "#ffe066", 0.28), (0.88, "#7cc8f2", "#fff3a8", 0.24)):
         o += D.place(D.flower, w * x, h * 0.7, w * s, petal=c, centre=cc)
-    o += _hill(w, h * 0.86, 5, "#7fd46e", 1.0, 1.5)
+    o += hill(w, h * 0.86, 5, "#7fd46e", 1.0, 1.5)
     o += D.place(D.ladybug, w * 0.52, h * 0.92, w * 0.1, rot=70)
     o += D.place(D.mushroom, w * 0.22, h * 0.92, w * 0.12)
     o += D.place(D.strawberry, w * 0.8, h * 0.93, w * 0.1)
-    o += _grass_tufts(w, h * 0.9, 8, 14)
+    o += grass_tufts(w, h * 0.9, 8, 14)
     return defs, o
 
 
 def seaside(w, h):
-    defs, o = _sky(w, h, "#ffc2d8", "#ffeedd", "skyD")
+    defs, o = sky(w, h, "#ffc2d8", "#ffeedd", "skyD")
     o += D.place(D.sun, w * 0.5, h * 0.36, w * 0.34, face=True)
     o += D.place(D.cloud, w * 0.15, h * 0.16, w * 0.22)
     o += D.place(D.cloud, w * 0.84, h * 0.12, w * 0.2)
