@@ -45,6 +45,18 @@ void log(const char* fmt, ...) {
     }
 }
 
+void logTagged(const char* tag, const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string line = std::string(tag) + ": " + vformat(fmt, args);
+    va_end(args);
+    if (logSink()) {
+        logSink()(line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
 void setLogSink(LineSink sink) { logSink() = std::move(sink); }
 
 void trace(const char* fmt, ...) {

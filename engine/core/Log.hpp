@@ -13,6 +13,8 @@ namespace eng {
 using LineSink = std::function<void(const std::string& line)>;
 
 void log(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// The same under a log tag other than the engine's: "tag: line".
+void logTagged(const char* tag, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 // Replaces where log lines go; an empty sink restores standard error.
 // The sink receives the line without prefix and without newline.

@@ -26,6 +26,7 @@ class Renderer;
 class Node : public Ref {
 public:
     static Node* create();
+    Node();
     ~Node() override;
     virtual bool init();
 
@@ -128,7 +129,6 @@ public:
     uint64_t arrivalOrder() const { return m_arrival; }
 
 protected:
-    Node();
     void sortChildren();
     void insertChild(Node* child, int z);
 

@@ -3,6 +3,7 @@
 // factory hands that reference to the autorelease pool, which drops it at the
 // end of the frame (Director::step) unless someone retained the object (a
 // parent node, an action manager, a RefPtr). Plain pointers are borrowed.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>

@@ -24,6 +24,9 @@ public:
     ~GLView() override;
 
     Size getFrameSize() const { return m_frame; }
+    // Pretends another frame size (tests of screen layouts; drawing keeps the surface).
+    void setFrameSize(float width, float height) { m_frame = Size(width, height); }
+    void clearDesignResolution() { m_hasDesign = false; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return m_design; }
     bool hasDesignResolution() const { return m_hasDesign; }

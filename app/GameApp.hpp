@@ -1,0 +1,22 @@
+#pragma once
+// The one application object: launch sets up the surface, the design
+// resolution and the tall-screen flag, starts the music and the splash.
+#include "engine/platform/Application.hpp"
+
+class GameApp : public eng::Application {
+public:
+    GameApp();
+    ~GameApp() override;
+
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // Asks the host whether to leave; the host closes the application on yes.
+    void FinishApp();
+};
+
+// The native start hook: logs under the tag "main" and creates the single
+// GameApp, which lives until the process ends.
+GameApp* startNativeApp();

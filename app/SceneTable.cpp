@@ -1,0 +1,23 @@
+#include "app/SceneTable.hpp"
+
+#include <map>
+
+#include "engine/core/Log.hpp"
+
+namespace {
+std::map<SceneId, SceneFactory>& table() {
+    static std::map<SceneId, SceneFactory> factories;
+    return factories;
+}
+}  // namespace
+
+void registerScene(SceneId id, SceneFactory factory) { table()[id] = factory; }
+
+eng::Scene* createScene(SceneId id) {
+    auto it = table().find(id);
+    if (it == table().end() || !it->second) {
+        eng::log("no screen registered for scene %d", static_cast<int>(id));
+        return nullptr;
+    }
+    return it->second();
+}

@@ -1,0 +1,27 @@
+#include "engine/platform/Input.hpp"
+
+#include "engine/core/Director.hpp"
+#include "engine/input/EventDispatcher.hpp"
+
+namespace eng {
+
+void viewTouchDown(int id, const Vec2& view) {
+    Director* d = Director::getInstance();
+    d->getEventDispatcher()->touchBegan(id, d->convertToGL(view));
+}
+
+void viewTouchMove(int id, const Vec2& view) {
+    Director* d = Director::getInstance();
+    d->getEventDispatcher()->touchMoved(id, d->convertToGL(view));
+}
+
+void viewTouchUp(int id, const Vec2& view) {
+    Director* d = Director::getInstance();
+    d->getEventDispatcher()->touchEnded(id, d->convertToGL(view));
+}
+
+void keyDown(int keyCode) { Director::getInstance()->getEventDispatcher()->keyPressed(keyCode); }
+
+void keyUp(int keyCode) { Director::getInstance()->getEventDispatcher()->keyReleased(keyCode); }
+
+}  // namespace eng

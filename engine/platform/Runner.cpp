@@ -1,0 +1,277 @@
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "engine/audio/Audio.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/input/EventDispatcher.hpp"
+#include "engine/platform/Application.hpp"
+#include "engine/platform/GLView.hpp"
+#include "engine/platform/Input.hpp"
+#include "engine/platform/Paths.hpp"
+#include "engine/platform/Quit.hpp"
+#include "engine/platform/Random.hpp"
+#include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Tour.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace eng {
+namespace {
+
+RunOptions g_options;
+constexpr float kHeadlessStep = 1.f / 60.f;
+
+bool parseInt(const std::string& s, long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtol(s.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+// Draws the running scene and writes the frame as a PNG of the frame size.
+bool writeShot(const std::string& file) {
+    Director* d = Director::getInstance();
+    d->drawScene();
+    Size frame = d->getOpenGLView() ? d->getOpenGLView()->getFrameSize() : d->getWinSize();
+    Image image = Renderer::instance().readPixels(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    return savePng(file, image);
+}
+
+class ProgramTourHost : public TourHost {
+public:
+    explicit ProgramTourHost(Application& app) : m_app(app) {}
+    void stepFrame() override {
+        Director* d = Director::getInstance();
+        if (d->isAnimating()) d->step(kHeadlessStep);
+    }
+    void background() override { m_app.applicationDidEnterBackground(); }
+    void foreground() override { m_app.applicationWillEnterForeground(); }
+    bool shot(const std::string& file) override { return writeShot(file); }
+
+private:
+    Application& m_app;
+};
+
+int keyCodeFor(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK:
+            return kKeyBack;
+        default:
+            return -1;
+    }
+}
+
+// Window events to engine input; returns false when the program should end.
+bool pumpEvents(Application& app) {
+    SDL_Event e;
+    Director* d = Director::getInstance();
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                return false;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    viewTouchDown(0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
+                    viewTouchMove(0, Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                    viewTouchUp(0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                Size frame = d->getOpenGLView()->getFrameSize();
+                Vec2 view(e.tfinger.x * frame.width, e.tfinger.y * frame.height);
+                // One finger: the first finger down drives the game.
+                int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff) + 1;
+                if (e.type == SDL_FINGERDOWN) viewTouchDown(id, view);
+                else if (e.type == SDL_FINGERMOTION) viewTouchMove(id, view);
+                else viewTouchUp(id, view);
+                break;
+            }
+            case SDL_KEYDOWN:
+                if (!e.key.repeat && keyCodeFor(e.key.keysym.sym) >= 0) keyDown(keyCodeFor(e.key.keysym.sym));
+                break;
+            case SDL_KEYUP:
+                if (keyCodeFor(e.key.keysym.sym) >= 0) keyUp(keyCodeFor(e.key.keysym.sym));
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    d->getEventDispatcher()->cancelAllTouches();
+                    app.applicationDidEnterBackground();
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    app.applicationWillEnterForeground();
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                d->getEventDispatcher()->cancelAllTouches();
+                app.applicationDidEnterBackground();
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                app.applicationWillEnterForeground();
+                break;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+int runWindowed(Application& app) {
+    Director* d = Director::getInstance();
+    Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 last = SDL_GetPerformanceCounter();
+    while (!quitRequested() && pumpEvents(app)) {
+        if (!d->isAnimating()) {
+            SDL_WaitEventTimeout(nullptr, 100);
+            last = SDL_GetPerformanceCounter();
+            continue;
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        double dt = static_cast<double>(now - last) / static_cast<double>(freq);
+        last = now;
+        // A stall (debugger, a slow disk) must not fling the game forward.
+        d->step(static_cast<float>(std::min(dt, 0.25)));
+        d->drawScene();
+        d->getOpenGLView()->present();
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
+        double rest = d->getAnimationInterval() - spent;
+        if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+    }
+    return 0;
+}
+
+int runHeadless(Application& app, const RunOptions& options) {
+    Director* d = Director::getInstance();
+    if (options.script.empty()) {
+        while (!quitRequested() && pumpEvents(app)) {
+            if (d->isAnimating()) d->step(kHeadlessStep);
+        }
+        return 0;
+    }
+    std::ifstream in(options.script);
+    if (!in) {
+        std::fprintf(stderr, "toyphone: cannot read the script %s\n", options.script.c_str());
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<TourCommand> commands;
+    std::string error;
+    if (!parseTour(text.str(), commands, error)) {
+        std::fprintf(stderr, "toyphone: %s: %s\n", options.script.c_str(), error.c_str());
+        return 2;
+    }
+    ProgramTourHost host(app);
+    if (!runTour(commands, host, error)) {
+        std::fprintf(stderr, "toyphone: %s: %s\n", options.script.c_str(), error.c_str());
+        return 3;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = arg + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--trace") {
+            o.trace = true;
+        } else if (arg == "--size") {
+            if (!value(v)) return false;
+            size_t x = v.find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
+                w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+                error = "--size takes WxH, e.g. 768x1024";
+                return false;
+            }
+            o.frameWidth = static_cast<int>(w);
+            o.frameHeight = static_cast<int>(h);
+        } else if (arg == "--script") {
+            if (!value(o.script)) return false;
+        } else if (arg == "--clock") {
+            if (!value(v)) return false;
+            size_t colon = v.find(':');
+            long h = -1, m = -1;
+            if (colon == std::string::npos || !parseInt(v.substr(0, colon), h) ||
+                !parseInt(v.substr(colon + 1), m) || h < 0 || h > 23 || m < 0 || m > 59) {
+                error = "--clock takes HH:MM, e.g. 09:05";
+                return false;
+            }
+            o.hasClock = true;
+            o.clockHour = static_cast<int>(h);
+            o.clockMinute = static_cast<int>(m);
+        } else if (arg == "--seed") {
+            long s = 0;
+            if (!value(v) || !parseInt(v, s) || s < 0 || s > 0xFFFFFFFFL) {
+                error = "--seed takes a whole number from 0 to 4294967295";
+                return false;
+            }
+            o.hasSeed = true;
+            o.seed = static_cast<uint32_t>(s);
+        } else if (arg == "--writable") {
+            if (!value(o.writable)) return false;
+        } else {
+            error = "unknown option " + arg;
+            return false;
+        }
+    }
+    return true;
+}
+
+const RunOptions& runOptions() { return g_options; }
+
+void applyRunOptions(const RunOptions& options) {
+    g_options = options;
+    if (options.trace) traceToStderr();
+    if (options.hasClock) setFakeClock(options.clockHour, options.clockMinute);
+    if (options.hasSeed) seedRandom(options.seed);
+    if (!options.writable.empty()) setWritableDir(options.writable);
+    if (options.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+}
+
+int runApplication(Application& app, const RunOptions& options) {
+    applyRunOptions(options);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "toyphone: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    Audio::instance().init();
+    app.initGLContextAttrs();
+    if (!app.applicationDidFinishLaunching() || !Director::getInstance()->getOpenGLView()) {
+        std::fprintf(stderr, "toyphone: the application did not start\n");
+        return 1;
+    }
+    int status = options.headless ? runHeadless(app, options) : runWindowed(app);
+    Director::getInstance()->reset();
+    return status;
+}
+
+}  // namespace eng

@@ -1,0 +1,170 @@
+#include "shell/Main_Level_1.hpp"
+
+#include <cstdio>
+
+#include "app/GameApp.hpp"
+#include "app/Globals.hpp"
+#include "app/SceneTable.hpp"
+#include "engine/audio/Audio.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/input/Button.hpp"
+#include "engine/input/ScrollView.hpp"
+#include "engine/time/Actions.hpp"
+#include "platform/PlatformHelper.hpp"
+#include "shell/ActivityFrame.hpp"
+
+using namespace eng;
+
+namespace {
+
+struct CloudPath {
+    Vec2 start;
+    float seconds;
+    Vec2 a;
+    Vec2 b;
+};
+
+const CloudPath kClouds[3] = {
+    {{1000, 850}, 8.f, {580, 850}, {1000, 850}},
+    {{80, 700}, 13.f, {80, 700}, {1000, 700}},
+    {{-40, 450}, 10.f, {1000, 440}, {-40, 440}},
+};
+
+SceneId activityForTag(int tag) {
+    switch (tag) {
+        case 301: return SceneId::DressUp;
+        case 302: return SceneId::Puzzle;
+        case 303: return SceneId::MagicDraw;
+        case 304: return SceneId::Calling;
+        case 305: return SceneId::PhotoView;
+        case 306: return SceneId::ColorBook;
+        case 307: return SceneId::Memory;
+        default: return SceneId::Chat;
+    }
+}
+
+}  // namespace
+
+Main_Level_1* Main_Level_1::create() { return createAndInit<Main_Level_1>(); }
+
+Scene* Main_Level_1::createScene() {
+    Scene* scene = Scene::create();
+    if (Main_Level_1* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool Main_Level_1::init() {
+    if (!Layer::init()) return false;
+    Vec2 c = screenCentre();
+    m_background = fitSprite("Level_Bg.png", c.x, c.y);
+    addChild(m_background, 0);
+
+    for (int i = 0; i < 3; ++i) {
+        const CloudPath& p = kClouds[i];
+        Sprite* cloud = fitSprite("Cloud.png", p.start.x, p.start.y);
+        addChild(cloud, 0);
+        cloud->runAction(RepeatForever::create(Sequence::create({
+            MoveTo::create(p.seconds, p.a),
+            CallFunc::create([cloud] { cloud->setScale(-1.f, 1.f); }),
+            MoveTo::create(p.seconds, p.b),
+            CallFunc::create([cloud] { cloud->setScale(1.f, 1.f); }),
+        })));
+        m_clouds[i] = cloud;
+    }
+
+    m_flowers[0] = fitSprite("Flower_1.png", 180, 180 - iphonePos);
+    addChild(m_flowers[0], 0);
+    m_flowers[1] = fitSprite("Flower_1.png", 580, 200 - iphonePos);
+    addChild(m_flowers[1], 0);
+    m_grass = fitSprite("Grass.png", 384, 60 - iphonePos);
+    addChild(m_grass, 11);
+
+    m_iconCount = 8;
+    m_panel = ScrollView::create();
+    m_panel->setTouchEnabled(true);
+    m_panel->setInnerContainerSize(Size(768, 1500));
+    if (isIphone5) {
+        m_panel->setContentSize(Size(768, 1350));
+        m_panel->setPosition(Vec2(0, 70 - iphonePos));
+    } else {
+        m_panel->setContentSize(Size(768, 1024));
+        m_panel->setPosition(Vec2(0, 80));
+    }
+    m_panel->setAnchorPoint(Vec2(0, 0));
+    m_panel->setScrollBarEnabled(false);
+    m_panel->setBounceEnabled(true);
+    m_panel->setDirection(ScrollView::Direction::Vertical);
+    addChild(m_panel, 10);
+    m_panel->scrollToBottom(0.f, false);
+
+    float x = 220, y = 250;
+    for (int i = 1; i <= 8; ++i) {
+        char picture[32];
+        std::snprintf(picture, sizeof picture, "Level_%d.png", i);
+        Button* icon = Button::create(picture);
+        icon->setTag(300 + i);
+        icon->setPosition(Vec2(x, y));
+        icon->addTouchEventListener(
+            [this](Ref* sender, Button::TouchEventType type) { buttonPressed(sender, static_cast<int>(type)); });
+        y += 320;
+        if (i == m_iconCount / 2) {
+            y = 250;
+            x += 320;
+        }
+        m_panel->addChild(icon);
+        icon->setZoomScale(0.f);
+    }
+
+    if (isIphone5) setScaleY(0.75f);
+    scheduleOnce([this](float dt) { Scr_Efect(dt); }, 0.2f, "Scr_Efect");
+
+    m_touchListener = EventListenerTouchOneByOne::create();
+    m_touchListener->setSwallowTouches(true);
+    m_touchListener->onTouchBegan = [this](Touch* t) {
+        storeTouch(t);
+        return true;
+    };
+    m_touchListener->onTouchMoved = [this](Touch* t) { storeTouch(t); };
+    m_touchListener->onTouchEnded = [this](Touch* t) {
+        storeTouch(t);
+        eng::log("Vec2(%0.2f,%0.2f)", m_lastTouch.x, m_lastTouch.y);
+    };
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    events->addEventListenerWithSceneGraphPriority(m_touchListener, this);
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [](int code) {
+        if (code != kKeyBack) return;
+        Audio::instance().stopAllEffects();
+        Audio::instance().playEffect("chat.mp3", false, 1.f, 0.f, 1.f);
+        if (auto* app = dynamic_cast<GameApp*>(Application::getInstance()))
+            app->FinishApp();
+        else
+            PlatformHelper::finishApp();
+    };
+    events->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void Main_Level_1::Scr_Efect(float) { m_panel->scrollToTop(0.5f, false); }
+
+void Main_Level_1::buttonPressed(Ref* sender, int eventType) {
+    if (eventType != static_cast<int>(Button::TouchEventType::Ended)) return;
+    auto* icon = static_cast<Node*>(sender);
+    Audio::instance().playEffect("chat.mp3", false, 1.f, 0.f, 1.f);
+    icon->runAction(Sequence::create({FadeTo::create(0.15f, 170), FadeTo::create(0.15f, 255)}));
+    m_selectedTag = icon->getTag();
+    scheduleOnce([this](float dt) { goto_play(dt); }, 0.2f, "goto_play");
+}
+
+void Main_Level_1::goto_play(float) {
+    eng::log("ACount %d", m_selectedTag);
+    if (m_selectedTag < 301 || m_selectedTag > 308) return;
+    if (m_selectedTag >= 302) eng::log("BCount %d", m_selectedTag);
+    Director::getInstance()->replaceScene(::createScene(activityForTag(m_selectedTag)));
+}
+
+void Main_Level_1::setTouchOn() { m_touchListener->setEnabled(true); }
+void Main_Level_1::setTouchOff() { m_touchListener->setEnabled(false); }
+
+void Main_Level_1::storeTouch(Touch* touch) { m_lastTouch = convertToNodeSpace(touch->getLocation()); }

@@ -1,0 +1,184 @@
+#include "shell/SettingPanel.hpp"
+
+#include "app/Globals.hpp"
+#include "app/SceneTable.hpp"
+#include "engine/audio/Audio.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/input/Menu.hpp"
+#include "engine/render/RenderTexture.hpp"
+#include "engine/time/Actions.hpp"
+#include "platform/PlatformHelper.hpp"
+#include "shell/ActivityFrame.hpp"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kMusicVolume = 0.35f;
+constexpr float kSlideTime = 0.5f;
+
+void playTap() { Audio::instance().playEffect("tap_button.mp3", false, 1.f, 0.f, 1.f); }
+
+}  // namespace
+
+SettingPanel* SettingPanel::create() { return createAndInit<SettingPanel>(); }
+
+bool SettingPanel::init() {
+    if (!Layer::init()) return false;
+    Vec2 fit = fitScale();
+    m_sx = fit.x;
+    m_sy = fit.y;
+    auto callback = [this](Ref* sender) { menuItemFunction(sender); };
+    auto makeItem = [&](const char* picture, int tag) {
+        MenuItemImage* item = MenuItemImage::create(picture, picture, callback);
+        item->setTag(tag);
+        item->setScale(m_sx, m_sy);
+        return item;
+    };
+    m_settings = makeItem("setting.png", 5001);
+    Vec2 pos(-315 * m_sx, 440 * m_sy);
+    if (isIphone5) pos = Vec2(-315 * m_sx + 60, 440 * m_sy + 40);
+    m_settings->setPosition(pos);
+    m_home = makeItem("level.png", 5002);
+    m_sound = makeItem("sound_on.png", 5003);
+    m_music = makeItem("music_on.png", 5004);
+    m_share = makeItem("share.png", 5005);
+    for (MenuItemImage* row : {m_home, m_sound, m_music, m_share}) row->setPosition(pos);
+
+    m_menu = Menu::createWithArray({m_home, m_sound, m_music, m_share, m_settings});
+    addChild(m_menu);
+    for (MenuItemImage* row : {m_home, m_sound, m_music, m_share}) {
+        row->setEnabled(false);
+        row->setVisible(false);
+    }
+
+    Audio& audio = Audio::instance();
+    if (isSoundOnOff) {
+        m_sound->setNormalImage("sound_off.png");
+        m_sound->setSelectedImage("sound_off.png");
+        audio.setEffectsVolume(0.f);
+    } else {
+        m_sound->setNormalImage("sound_on.png");
+        m_sound->setSelectedImage("sound_on.png");
+        audio.setEffectsVolume(1.f);
+    }
+    if (isMusicOnOff) {
+        m_music->setNormalImage("music_off.png");
+        m_music->setSelectedImage("music_off.png");
+        audio.setBackgroundMusicVolume(0.f);
+    } else {
+        m_music->setNormalImage("music_on.png");
+        m_music->setSelectedImage("music_on.png");
+        audio.setBackgroundMusicVolume(kMusicVolume);
+    }
+    return true;
+}
+
+MenuItemImage* SettingPanel::item(int tag) const {
+    for (MenuItemImage* i : {m_settings, m_home, m_sound, m_music, m_share})
+        if (i->getTag() == tag) return i;
+    return nullptr;
+}
+
+void SettingPanel::pulse(Node* button) {
+    float s = (m_sx + m_sy) / 2;
+    button->runAction(Sequence::create({ScaleTo::create(0.2f, 0.9f * s), ScaleTo::create(0.2f, s)}));
+}
+
+void SettingPanel::Setting_Open() { openRow(); }
+
+void SettingPanel::openRow() {
+    if (m_open != 0) return;
+    Vec2 p = m_settings->getPosition();
+    float offset = 105;
+    for (MenuItemImage* row : {m_home, m_sound, m_music, m_share}) {
+        row->setVisible(true);
+        row->runAction(MoveTo::create(kSlideTime, Vec2(p.x + offset, p.y)));
+        row->setEnabled(true);
+        offset += 105;
+    }
+    m_open = 1;
+}
+
+void SettingPanel::closeRow() {
+    Vec2 p = m_settings->getPosition();
+    for (MenuItemImage* row : {m_home, m_sound, m_music, m_share}) {
+        row->runAction(Sequence::create({MoveTo::create(kSlideTime, p), Hide::create()}));
+        row->setEnabled(false);
+    }
+    m_open = 0;
+}
+
+void SettingPanel::menuItemFunction(Ref* sender) {
+    auto* button = static_cast<Node*>(sender);
+    eng::log("Tag %d", button->getTag());
+    playTap();
+    // The settings button's pulse locks the panel for 0.4 s.
+    if (m_settings->getNumberOfRunningActions() > 0) return;
+    Audio& audio = Audio::instance();
+    switch (button->getTag()) {
+        case 5001:
+            pulse(m_settings);
+            if (m_open == 0)
+                openRow();
+            else
+                closeRow();
+            break;
+        case 5002:
+            audio.stopAllEffects();
+            playTap();
+            Director::getInstance()->replaceScene(::createScene(SceneId::Home));
+            break;
+        case 5003:
+            pulse(m_sound);
+            isSoundOnOff = !isSoundOnOff;
+            m_sound->setNormalImage(isSoundOnOff ? "sound_off.png" : "sound_on.png");
+            m_sound->setSelectedImage(isSoundOnOff ? "sound_off.png" : "sound_on.png");
+            audio.setEffectsVolume(isSoundOnOff ? 0.f : 1.f);
+            break;
+        case 5004:
+            pulse(m_music);
+            isMusicOnOff = !isMusicOnOff;
+            m_music->setNormalImage(isMusicOnOff ? "music_off.png" : "music_on.png");
+            m_music->setSelectedImage(isMusicOnOff ? "music_off.png" : "music_on.png");
+            audio.setBackgroundMusicVolume(isMusicOnOff ? 0.f : kMusicVolume);
+            break;
+        case 5005:
+            pulse(m_share);
+            shareSnapshot();
+            break;
+        default:
+            break;
+    }
+}
+
+void SettingPanel::shareSnapshot() {
+    Node* scene = getParent();
+    if (!scene) return;
+    Size win = Director::getInstance()->getWinSize();
+    int w = isIphone5 ? 768 : static_cast<int>(win.width);
+    int h = isIphone5 ? 1350 : static_cast<int>(win.height);
+    RenderTexture* target = RenderTexture::create(w, h);
+    target->begin();
+    m_menu->setVisible(false);
+    float oldScaleY = scene->getScaleY();
+    if (isIphone5) {
+        scene->setScaleY(1.f);
+        scene->setPosition(0, 210 * m_sy);
+    }
+    target->drawNode(scene);
+    m_menu->setVisible(true);
+    target->end();
+    Renderer::instance().flush();
+    if (isIphone5) {
+        scene->setScaleY(oldScaleY);
+        scene->setPosition(0, 0);
+    }
+    // A failed save must not send the host a missing or stale picture.
+    if (!target->saveToFile("Image_Save.png")) {
+        eng::log("the snapshot could not be saved; nothing is shared");
+        return;
+    }
+    PlatformHelper::shareImage();
+}

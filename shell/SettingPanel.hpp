@@ -1,0 +1,39 @@
+#pragma once
+// The settings overlay of every activity: a settings button that slides out
+// home, sound, music and share buttons. It owns the two audio switches and
+// applies them through the effects and music volumes only.
+#include "engine/core/Layer.hpp"
+
+namespace eng {
+class Menu;
+class MenuItemImage;
+}
+
+class SettingPanel : public eng::Layer {
+public:
+    static SettingPanel* create();
+    bool init() override;
+
+    void menuItemFunction(eng::Ref* sender);
+    // Opens the panel unless it is open already.
+    void Setting_Open();
+
+    int isOpen() const { return m_open; }
+    eng::MenuItemImage* item(int tag) const;
+
+private:
+    void pulse(eng::Node* button);
+    void openRow();
+    void closeRow();
+    void shareSnapshot();
+
+    eng::Menu* m_menu = nullptr;
+    eng::MenuItemImage* m_settings = nullptr;
+    eng::MenuItemImage* m_home = nullptr;
+    eng::MenuItemImage* m_sound = nullptr;
+    eng::MenuItemImage* m_music = nullptr;
+    eng::MenuItemImage* m_share = nullptr;
+    int m_open = 0;
+    float m_sx = 1.f;
+    float m_sy = 1.f;
+};

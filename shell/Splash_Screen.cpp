@@ -1,0 +1,61 @@
+#include "shell/Splash_Screen.hpp"
+
+#include "app/Globals.hpp"
+#include "app/SceneTable.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/time/Actions.hpp"
+#include "shell/ActivityFrame.hpp"
+
+using namespace eng;
+
+Splash_Screen* Splash_Screen::create() { return createAndInit<Splash_Screen>(); }
+
+Scene* Splash_Screen::createScene() {
+    Scene* scene = Scene::create();
+    if (Splash_Screen* layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+bool Splash_Screen::init() {
+    if (!Layer::init()) return false;
+    Vec2 c = screenCentre();
+    m_title = fitSprite("title.png", c.x, c.y);
+    addChild(m_title, 0);
+
+    m_closedEyes = fitSprite("Close_Eye1.png", c.x + 9, c.y + 130);
+    addChild(m_closedEyes, 10);
+    m_closedEyes->runAction(RepeatForever::create(Sequence::create(
+        {Show::create(), DelayTime::create(0.2f), Hide::create(), DelayTime::create(3.f)})));
+
+    scheduleOnce([this](float dt) { OpenLevelScreen(dt); }, 0.7f, "OpenLevelScreen");
+    if (isIphone5) setScaleY(0.75f);
+
+    m_touchListener = EventListenerTouchOneByOne::create();
+    m_touchListener->setSwallowTouches(true);
+    m_touchListener->onTouchBegan = [this](Touch* t) {
+        storeTouch(t);
+        return true;
+    };
+    m_touchListener->onTouchMoved = [this](Touch* t) { storeTouch(t); };
+    m_touchListener->onTouchEnded = [this](Touch* t) {
+        storeTouch(t);
+        eng::log("Vec2(%0.2f,%0.2f)", m_lastTouch.x, m_lastTouch.y);
+    };
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    events->addEventListenerWithSceneGraphPriority(m_touchListener, this);
+    // Every key, the back key included, is ignored while the title shows.
+    auto* keys = EventListenerKeyboard::create();
+    keys->onKeyReleased = [](int) {};
+    events->addEventListenerWithSceneGraphPriority(keys, this);
+    return true;
+}
+
+void Splash_Screen::OpenLevelScreen(float) {
+    Director::getInstance()->replaceScene(::createScene(SceneId::Home));
+}
+
+void Splash_Screen::setTouchOn() { m_touchListener->setEnabled(true); }
+void Splash_Screen::setTouchOff() { m_touchListener->setEnabled(false); }
+
+void Splash_Screen::storeTouch(Touch* touch) { m_lastTouch = convertToNodeSpace(touch->getLocation()); }

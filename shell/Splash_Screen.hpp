@@ -1,0 +1,25 @@
+#pragma once
+// The title picture with blinking eyes; after 0.7 s it gives way to the home
+// screen. The back key is ignored here.
+#include "engine/core/Layer.hpp"
+#include "engine/core/Sprite.hpp"
+#include "engine/input/EventDispatcher.hpp"
+
+class Splash_Screen : public eng::Layer {
+public:
+    static Splash_Screen* create();
+    static eng::Scene* createScene();
+    bool init() override;
+
+    void OpenLevelScreen(float dt = 0.f);
+    void setTouchOn();
+    void setTouchOff();
+
+private:
+    void storeTouch(eng::Touch* touch);
+
+    eng::Sprite* m_title = nullptr;
+    eng::Sprite* m_closedEyes = nullptr;
+    eng::EventListenerTouchOneByOne* m_touchListener = nullptr;
+    eng::Vec2 m_lastTouch;
+};

@@ -1,0 +1,213 @@
+// The call screen's timeline as a child lives it, and the sound action's
+// start/stop semantics inside sequences and repeats.
+#include <gtest/gtest.h>
+
+#include "activities/calls/Calling_Screen.hpp"
+#include "app/SoundAction.hpp"
+#include "engine/time/Actions.hpp"
+#include "support/ScreenHarness.hpp"
+
+using namespace eng;
+
+namespace {
+
+class Calling : public ScreenTest {
+protected:
+    Calling_Screen* open() {
+        show(Calling_Screen::createScene());
+        clearLines();
+        return screen<Calling_Screen>();
+    }
+    Calling_Screen* cs() { return screen<Calling_Screen>(); }
+    void press(Node* node) {
+        Vec2 p = node->getPosition();
+        tap(p.x, p.y);
+    }
+    void dial(int key) { press(cs()->dialKey(key)); }
+    bool ringing() { return cs()->callLayer()->isVisible() && cs()->callerName()->getString() == "Princess is calling"; }
+    bool inCall() { return cs()->callLayer()->isVisible() && cs()->callerName()->getString() == "Princess"; }
+};
+
+}  // namespace
+
+TEST_F(Calling, DialPadFollowsTheCursorRule) {
+    open();
+    const float w = cs()->dialKey(1)->getContentSize().width;
+    for (int i = 1; i <= 12; ++i) {
+        int row = (i - 1) / 3, col = (i - 1) % 3;
+        EXPECT_FLOAT_EQ(cs()->dialKey(i)->getPositionX(), 235 + col * (w + 25)) << i;
+        EXPECT_FLOAT_EQ(cs()->dialKey(i)->getPositionY(), 660 - row * (w + 10)) << i;
+        EXPECT_EQ(cs()->dialKey(i)->getTag(), i == 11 ? 0 : i);
+    }
+}
+
+TEST_F(Calling, RingsEveryTwentySecondsWhenLeftAlone) {
+    open();
+    step(9.9);
+    EXPECT_FALSE(cs()->callLayer()->isVisible());
+    step(0.2);
+    EXPECT_TRUE(ringing());
+    EXPECT_EQ(countTraced("effect-play princess_Calling.mp3"), 1);
+    step(0.1);
+    EXPECT_NE(cs()->contentLayer()->getRotation(), 0.f);  // the phone rocks
+    EXPECT_FLOAT_EQ(cs()->answerButton()->getPositionX(), 384 + 50);
+    EXPECT_FLOAT_EQ(cs()->rejectButton()->getPositionX(), 384 - 50);
+    step(9.85);
+    EXPECT_FALSE(cs()->callLayer()->isVisible());
+    EXPECT_EQ(cs()->contentLayer()->getRotation(), 0.f);
+    EXPECT_EQ(countTraced("effect-stop-all"), 1);
+    step(9.9);
+    EXPECT_FALSE(cs()->callLayer()->isVisible());
+    step(0.2);
+    EXPECT_TRUE(ringing());
+    EXPECT_EQ(countTraced("effect-play princess_Calling.mp3"), 2);
+}
+
+TEST_F(Calling, DiallingAndCallingOut) {
+    open();
+    clearLines();
+    press(cs()->callButton());  // nothing dialled: silent
+    EXPECT_EQ(countTraced("effect-play"), 0);
+    EXPECT_FALSE(cs()->callLayer()->isVisible());
+
+    dial(1);
+    dial(2);
+    dial(10);
+    dial(11);
+    dial(12);
+    EXPECT_EQ(cs()->numberDisplay()->getString(), "12#0*");
+    EXPECT_EQ(countTraced("effect-play button_Click.mp3"), 5);
+
+    clearLines();
+    press(cs()->callButton());
+    EXPECT_EQ(cs()->numberDisplay()->getString(), "");
+    EXPECT_TRUE(inCall());
+    EXPECT_EQ(countTraced("effect-play Call_Rec_Cut.mp3"), 1);
+    EXPECT_EQ(countTraced("effect-play calling.mp3"), 1);
+    const std::string lipsAtStart = cs()->lips()->getFileName();
+    step(1.9);
+    EXPECT_EQ(countTraced("effect-play princess_Voice.mp3"), 0);
+    EXPECT_EQ(cs()->lips()->getFileName(), lipsAtStart);
+    step(0.2);
+    EXPECT_EQ(countTraced("effect-play princess_Voice.mp3 id="), 1);
+    EXPECT_EQ(countTraced("effect-stop id="), 1);  // the ring-back ends with its action
+    step(0.5);
+    EXPECT_NE(cs()->lips()->getFileName(), "Lips_1.png");  // the mouth moves from 2 s on
+    step(4.6);
+    EXPECT_EQ(countTraced("effect-play princess_Voice.mp3"), 2);
+    EXPECT_EQ(countTraced("effect-stop id="), 2);
+
+    // No incoming call while talking, however long.
+    step(30);
+    EXPECT_TRUE(inCall());
+    EXPECT_EQ(countTraced("princess_Calling.mp3"), 0);
+
+    clearLines();
+    press(cs()->rejectButton());
+    EXPECT_FALSE(cs()->callLayer()->isVisible());
+    EXPECT_EQ(countTraced("effect-stop-all"), 1);
+    EXPECT_EQ(countTraced("effect-play chat.mp3"), 1);
+    EXPECT_EQ(countTraced("effect-play Call_Rec_Cut.mp3"), 1);
+    EXPECT_EQ(cs()->numberDisplay()->getString(), "");
+    step(11);
+    EXPECT_EQ(countTraced("effect-play princess_Voice.mp3"), 0);  // the voice loop ended with the call
+    step(0.);
+    EXPECT_TRUE(ringing());
+}
+
+TEST_F(Calling, AnsweringLateInTheRingCancelsTheAutomaticReject) {
+    open();
+    dial(5);
+    step(10.05 + 9.9);
+    ASSERT_TRUE(ringing());
+    clearLines();
+    press(cs()->answerButton());
+    EXPECT_TRUE(inCall());
+    EXPECT_EQ(countTraced("effect-stop-all"), 1);
+    EXPECT_EQ(countTraced("effect-play chat.mp3"), 1);
+    EXPECT_EQ(countTraced("effect-play princess_Voice.mp3 id="), 1);
+    EXPECT_EQ(countTraced("loop=1"), 1);
+    EXPECT_FLOAT_EQ(cs()->answerButton()->getScaleX(), 0.f);
+    EXPECT_EQ(cs()->contentLayer()->getRotation(), 0.f);
+    step(0.3);
+    EXPECT_NE(cs()->lips()->getFileName(), "Lips_1.png");
+    step(30);
+    EXPECT_TRUE(inCall());
+    press(cs()->rejectButton());
+    const std::string lastLips = cs()->lips()->getFileName();
+    step(1);
+    EXPECT_EQ(cs()->lips()->getFileName(), lastLips);  // the mouth stays as it was
+    EXPECT_EQ(cs()->numberDisplay()->getString(), "5");  // digits survive the call
+}
+
+TEST_F(Calling, ThePadIsDeadWhileTheCallScreenShows) {
+    open();
+    step(10.1);
+    ASSERT_TRUE(ringing());
+    clearLines();
+    dial(1);
+    press(cs()->callButton());
+    EXPECT_EQ(countTraced("effect-play"), 0);
+    EXPECT_EQ(cs()->numberDisplay()->getString(), "");
+    press(cs()->rejectButton());
+    EXPECT_FALSE(cs()->callLayer()->isVisible());
+    EXPECT_EQ(countTraced("effect-play chat.mp3"), 1);
+    step(9.9);
+    EXPECT_FALSE(cs()->callLayer()->isVisible());
+    step(0.2);
+    EXPECT_TRUE(ringing());
+}
+
+TEST_F(Calling, OutsideRingingTheAnswerButtonHasNoArea) {
+    open();
+    dial(3);
+    press(cs()->callButton());
+    ASSERT_TRUE(inCall());
+    clearLines();
+    // Where the answer button stands while ringing: now only the reject button's box.
+    tap(384 + 46, 203);
+    EXPECT_FALSE(cs()->callLayer()->isVisible());
+    EXPECT_EQ(countTraced("loop=1"), 0);
+}
+
+TEST_F(Calling, SoundActionStopsOnlyWhenItsTimeIsOver) {
+    open();
+    Node* node = Node::create();
+    cs()->addChild(node);
+    clearLines();
+    node->runAction(Sequence::create({SoundAction::create("calling.mp3", 2.f),
+                                      Repeat::create(SoundAction::create("princess_Voice.mp3", 5.f), kRepeatForever)}));
+    frame();
+    EXPECT_EQ(countTraced("effect-play calling.mp3"), 1);
+    step(2.0);
+    EXPECT_EQ(countTraced("effect-stop id="), 1);
+    EXPECT_EQ(countTraced("effect-play princess_Voice.mp3"), 1);
+    step(10.0);
+    EXPECT_EQ(countTraced("effect-play princess_Voice.mp3"), 3);
+    EXPECT_EQ(countTraced("effect-stop id="), 3);
+
+    // Removed early: no stop, the sound plays on, the voice never starts.
+    Node* other = Node::create();
+    cs()->addChild(other);
+    clearLines();
+    other->runAction(Sequence::create({SoundAction::create("calling.mp3", 2.f),
+                                       Repeat::create(SoundAction::create("princess_Voice.mp3", 5.f), kRepeatForever)}));
+    step(1.0);
+    other->stopAllActions();
+    step(3.0);
+    EXPECT_EQ(countTraced("effect-play calling.mp3"), 1);
+    EXPECT_EQ(countTraced("effect-stop"), 0);
+    EXPECT_EQ(countTraced("princess_Voice.mp3"), 0);
+}
+
+TEST_F(Calling, SoundActionCopiesKeepFileAndDuration) {
+    SoundAction* a = SoundAction::create("calling.mp3", 2.f);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->getID(), 0u);
+    for (SoundAction* copy : {a->clone(), a->reverse()}) {
+        EXPECT_EQ(copy->getFileName(), "calling.mp3");
+        EXPECT_FLOAT_EQ(copy->getDuration(), 2.f);
+        EXPECT_NE(copy, a);
+    }
+    EXPECT_EQ(SoundAction::create("calling.mp3", -1.f), nullptr);
+}

@@ -1,0 +1,384 @@
+// Start-up, splash, home screen, activity frame and settings panel, driven
+// headless as a child would use them.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "activities/calls/Chat.hpp"
+#include "activities/dressup/Dress_Up.hpp"
+#include "app/GameApp.hpp"
+#include "app/Globals.hpp"
+#include "engine/input/Button.hpp"
+#include "engine/input/MenuItemImage.hpp"
+#include "engine/input/ScrollView.hpp"
+#include "engine/platform/Paths.hpp"
+#include "engine/platform/Random.hpp"
+#include "engine/render/RenderTexture.hpp"
+#include "engine/render/Texture.hpp"
+#include "shell/ActivityFrame.hpp"
+#include "shell/Main_Level_1.hpp"
+#include "shell/SettingPanel.hpp"
+#include "shell/Splash_Screen.hpp"
+#include "support/ScreenHarness.hpp"
+
+using namespace eng;
+
+namespace {
+
+class Shell : public ScreenTest {
+protected:
+    // Home screen with the opening glide finished.
+    Main_Level_1* home() {
+        show(Main_Level_1::createScene());
+        step(0.8);
+        return screen<Main_Level_1>();
+    }
+    Node* icon(int tag) { return screen<Main_Level_1>()->iconPanel()->getInnerContainer()->getChildByTag(tag); }
+    void tapIcon(int tag) {
+        Vec2 p = worldCentre(icon(tag));
+        tap(p.x, p.y);
+    }
+    SettingPanel* panel() {
+        for (Node* n : screen<ActivityFrame>()->getChildren())
+            if (auto* p = dynamic_cast<SettingPanel*>(n)) return p;
+        return nullptr;
+    }
+    void tapItem(int tag) {
+        Vec2 p = worldCentre(panel()->item(tag));
+        tap(p.x, p.y);
+    }
+};
+
+struct LaunchCase {
+    int w, h;
+    const char* sizeLine;
+    int listed;
+    bool tall;
+    float designW, designH;
+};
+
+}  // namespace
+
+TEST_F(Shell, LaunchClassifiesTheScreen) {
+    const LaunchCase cases[] = {
+        {1080, 1920, "1080.000000 , 1920.000000", 0, true, 768, 1024},
+        {1536, 2048, "1536.000000 , 2048.000000", 0, false, 768, 1024},
+        {640, 1136, "640.000000 , 1136.000000", 1, true, 768, 1024},
+        {700, 1000, "700.000000 , 1000.000000", 0, true, 768, 1024},
+        {1000, 1000, "1000.000000 , 1000.000000", 0, false, 1024, 1024},
+        {1136, 640, "1136.000000 , 640.000000", 1, true, 1024, 768},
+    };
+    for (const LaunchCase& c : cases) {
+        SCOPED_TRACE(c.sizeLine);
+        Director::getInstance()->reset();
+        clearLines();
+        launch(c.w, c.h);
+        EXPECT_TRUE(logged(c.sizeLine));
+        EXPECT_TRUE(logged("Iphone5 is " + std::to_string(c.listed)));
+        EXPECT_EQ(isIphone5, c.tall);
+        EXPECT_EQ(iphonePos, c.tall ? 167 : 0);
+        EXPECT_EQ(Director::getInstance()->getWinSize(), Size(c.designW, c.designH));
+        EXPECT_EQ(countTraced("music-play bg_Music.mp3 loop=1"), 1);
+        EXPECT_EQ(countTraced("music-volume 0.35"), 1);
+        EXPECT_EQ(runningScreen(), "Splash_Screen");
+    }
+}
+
+TEST_F(Shell, SplashGivesWayToHomeAfterPointSevenSecondsAndIgnoresBack) {
+    launch();
+    step(0.3);
+    clearLines();
+    back();
+    tap(384, 512);
+    EXPECT_EQ(countTraced("effect-"), 0);
+    EXPECT_TRUE(logged("Vec2(384.00,512.00)"));
+    step(0.3);
+    EXPECT_EQ(runningScreen(), "Splash_Screen");
+    step(0.15);
+    EXPECT_EQ(runningScreen(), "Main_Level_1");
+}
+
+TEST_F(Shell, HomeLayoutOnNormalAndTallScreens) {
+    struct Case {
+        int w, h;
+        Vec2 flower1, flower2, grass, panelPos;
+        Size panelSize;
+        float scaleY;
+    };
+    const Case cases[] = {
+        {1536, 2048, {180, 180}, {580, 200}, {384, 60}, {0, 80}, {768, 1024}, 1.f},
+        {1080, 1920, {180, 13}, {580, 33}, {384, -107}, {0, -97}, {768, 1350}, 0.75f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.h);
+        setFrame(c.w, c.h);
+        show(Main_Level_1::createScene());
+        auto flowers = spritesShowing("Flower_1.png");
+        ASSERT_EQ(flowers.size(), 2u);
+        EXPECT_EQ(flowers[0]->getPosition(), c.flower1);
+        EXPECT_EQ(flowers[1]->getPosition(), c.flower2);
+        ASSERT_EQ(spritesShowing("Grass.png").size(), 1u);
+        EXPECT_EQ(spritesShowing("Grass.png")[0]->getPosition(), c.grass);
+        ScrollView* panel = screen<Main_Level_1>()->iconPanel();
+        EXPECT_EQ(panel->getPosition(), c.panelPos);
+        EXPECT_EQ(panel->getContentSize(), c.panelSize);
+        EXPECT_FLOAT_EQ(screen<Main_Level_1>()->getScaleY(), c.scaleY);
+        EXPECT_FLOAT_EQ(screen<Main_Level_1>()->getScaleX(), 1.f);
+        const Vec2 iconPos[8] = {{220, 250}, {220, 570}, {220, 890}, {220, 1210},
+                                 {540, 250}, {540, 570}, {540, 890}, {540, 1210}};
+        for (int i = 1; i <= 8; ++i) EXPECT_EQ(icon(300 + i)->getPosition(), iconPos[i - 1]);
+    }
+}
+
+TEST_F(Shell, HomeGlidesFromBottomToTop) {
+    show(Main_Level_1::createScene());
+    ScrollView* panel = screen<Main_Level_1>()->iconPanel();
+    Node* inner = panel->getInnerContainer();
+    EXPECT_FLOAT_EQ(inner->getPositionY(), 0.f);  // bottom at once
+    step(0.2 + 0.25);
+    EXPECT_LT(inner->getPositionY(), -100.f);
+    EXPECT_GT(inner->getPositionY(), -400.f);
+    step(0.35);
+    EXPECT_FLOAT_EQ(inner->getPositionY(), 1024.f - 1500.f);
+}
+
+TEST_F(Shell, ReleasingAnIconOpensItsActivityAfterPointTwoSeconds) {
+    const std::pair<int, const char*> cases[] = {
+        {301, "Dress_Up"}, {302, "Puzzle"},     {303, "Magic_Draw"},  {304, "Calling_Screen"},
+        {305, "Photo_View"}, {306, "ColorBook"}, {307, "Memory_View"}, {308, "Chat"},
+    };
+    for (const auto& [tag, name] : cases) {
+        SCOPED_TRACE(name);
+        home();
+        // The lower icons are seen once the panel is scrolled back down.
+        if (icon(tag)->getPositionY() < 800) screen<Main_Level_1>()->iconPanel()->scrollToBottom(0.f, false);
+        clearLines();
+        tapIcon(tag);
+        EXPECT_EQ(countTraced("effect-play chat.mp3"), 1);
+        step(0.15);
+        EXPECT_EQ(runningScreen(), "Main_Level_1");
+        step(0.1);
+        EXPECT_EQ(runningScreen(), name);
+        EXPECT_TRUE(logged("ACount " + std::to_string(tag)));
+        EXPECT_EQ(logged("BCount " + std::to_string(tag)), tag != 301);
+    }
+}
+
+TEST_F(Shell, SlidingOffAnIconOpensNothingAndASecondReleaseWins) {
+    home();
+    Vec2 p = worldCentre(icon(301));
+    down(p.x, p.y);
+    frame();
+    move(p.x + 60, p.y);
+    frame();
+    move(p.x + 200, p.y);
+    frame();
+    up(p.x + 200, p.y);
+    step(0.5);
+    EXPECT_EQ(runningScreen(), "Main_Level_1");
+    EXPECT_FALSE(logged("ACount 301"));
+
+    clearLines();
+    tapIcon(301);
+    step(0.1);
+    tapIcon(308);
+    step(0.4);
+    EXPECT_EQ(runningScreen(), "Chat");
+    EXPECT_EQ(countLogged("ACount 308"), 1);
+    EXPECT_FALSE(logged("ACount 301"));
+    EXPECT_EQ(countTraced("scene "), 1);
+}
+
+TEST_F(Shell, BackKeyOnHomeAsksTheHostAndAPendingSwitchStillHappens) {
+    home();
+    tapIcon(304);
+    clearLines();
+    back();
+    EXPECT_EQ(countTraced("effect-stop-all"), 1);
+    EXPECT_EQ(countTraced("effect-play chat.mp3"), 1);
+    ASSERT_FALSE(hostCalls().empty());
+    EXPECT_EQ(hostCalls().back(), "FinishApp");
+    EXPECT_TRUE(logged("Tovaro-FinishApp"));
+    step(0.25);
+    EXPECT_EQ(runningScreen(), "Calling_Screen");
+}
+
+TEST_F(Shell, ClockTextAndRefreshEverySixtySeconds) {
+    const std::tuple<int, int, const char*> texts[] = {{9, 5, "9:05"}, {14, 30, "14:30"}, {0, 0, "0:00"}, {10, 10, "10:10"}};
+    for (const auto& [h, m, text] : texts) {
+        setFakeClock(h, m);
+        Director::getInstance()->reset();
+        show(Chat::createScene());
+        auto clocks = spritesShowing("");  // labels have no picture file
+        Label* clock = nullptr;
+        for (Sprite* s : clocks)
+            if (auto* l = dynamic_cast<Label*>(s)) clock = l;
+        ASSERT_NE(clock, nullptr);
+        EXPECT_EQ(clock->getString(), text);
+    }
+    setFakeClock(9, 5);
+    Director::getInstance()->reset();
+    show(Chat::createScene());
+    clearLines();
+    step(59.5);
+    EXPECT_FALSE(logged("Call Min 5") || logged("Call Min 6"));
+    step(1.0);
+    EXPECT_EQ(countLogged("Call Min 6"), 1);
+    step(60.0);
+    EXPECT_EQ(countLogged("Call Min 7"), 1);
+}
+
+TEST_F(Shell, BackKeyInAnActivityGoesThroughTheSplash) {
+    show(Dress_Up::createScene());
+    clearLines();
+    back();
+    EXPECT_EQ(countTraced("effect-stop-all"), 1);
+    EXPECT_EQ(countTraced("effect-play chat.mp3"), 1);
+    frame();
+    EXPECT_EQ(runningScreen(), "Splash_Screen");
+    step(0.75);
+    EXPECT_EQ(runningScreen(), "Main_Level_1");
+}
+
+TEST_F(Shell, TallActivityIsSqueezedAndTouchesMapIntoLayerSpace) {
+    setFrame(1080, 1920);
+    show(Chat::createScene());
+    ActivityFrame* layer = screen<ActivityFrame>();
+    EXPECT_FLOAT_EQ(layer->getScaleX(), 1.2f);
+    EXPECT_FLOAT_EQ(layer->getScaleY(), 0.95f);
+    clearLines();
+    // A point in layer space, seen through the layer's transform.
+    Vec2 world = layer->convertToWorldSpace(Vec2(100, 200));
+    tap(world.x, world.y);
+    EXPECT_TRUE(logged("Vec2(100.00,200.00)"));
+}
+
+TEST_F(Shell, SettingsPanelLocksForPointFourSecondsAfterASettingsTap) {
+    show(Chat::createScene());
+    SettingPanel* p = panel();
+    EXPECT_FALSE(p->item(5002)->isVisible());
+    // Closed: a tap where the hidden row lies reaches only the settings button.
+    clearLines();
+    tapItem(5001);
+    step(0.2);
+    tapItem(5001);
+    EXPECT_EQ(countLogged("Tag 5001"), 2);
+    EXPECT_EQ(countTraced("effect-play tap_button.mp3"), 2);
+    EXPECT_EQ(p->isOpen(), 1);
+    step(0.6);
+    EXPECT_TRUE(p->item(5005)->isVisible());
+    EXPECT_EQ(p->item(5005)->getPosition().x, p->item(5001)->getPosition().x + 420);
+    tapItem(5001);
+    EXPECT_EQ(p->isOpen(), 0);
+    step(0.6);
+    EXPECT_FALSE(p->item(5002)->isVisible());
+}
+
+TEST_F(Shell, MutingWorksThroughTheVolumesAndOutlivesThePanel) {
+    show(Chat::createScene());
+    tapItem(5001);
+    step(0.6);
+    clearLines();
+    tapItem(5003);
+    EXPECT_TRUE(isSoundOnOff);
+    EXPECT_EQ(countTraced("effect-play tap_button.mp3"), 1);
+    EXPECT_EQ(countTraced("effects-volume 0"), 1);
+    step(0.5);
+    tapItem(5004);
+    EXPECT_TRUE(isMusicOnOff);
+    EXPECT_EQ(countTraced("music-volume 0"), 1);
+    EXPECT_EQ(countTraced("music-play"), 0);
+    EXPECT_EQ(countTraced("music-pause"), 0);
+
+    clearLines();
+    show(Dress_Up::createScene());
+    EXPECT_EQ(panel()->item(5003)->getNormalImage()->getFileName(), "sound_off.png");
+    EXPECT_EQ(panel()->item(5004)->getNormalImage()->getFileName(), "music_off.png");
+    EXPECT_EQ(countTraced("effects-volume 0"), 1);
+
+    // Back from the background with music muted: resumed, still at volume 0.
+    clearLines();
+    screen<ActivityFrame>();
+    GameApp app;
+    app.applicationDidEnterBackground();
+    app.applicationWillEnterForeground();
+    EXPECT_EQ(countTraced("music-pause"), 1);
+    EXPECT_EQ(countTraced("effect-pause-all"), 1);
+    EXPECT_EQ(countTraced("music-resume"), 1);
+    EXPECT_EQ(countTraced("effect-resume-all"), 1);
+    EXPECT_EQ(countTraced("music-volume"), 0);
+
+    step(0.1);
+    tapItem(5001);
+    step(0.6);
+    tapItem(5003);
+    EXPECT_FALSE(isSoundOnOff);
+    EXPECT_EQ(countTraced("effects-volume 1"), 1);
+}
+
+TEST_F(Shell, HomeButtonGoesStraightHome) {
+    show(Chat::createScene());
+    tapItem(5001);
+    step(0.6);
+    clearLines();
+    tapItem(5002);
+    EXPECT_EQ(countTraced("effect-stop-all"), 1);
+    EXPECT_EQ(countTraced("effect-play tap_button.mp3"), 2);
+    frame();
+    EXPECT_EQ(runningScreen(), "Main_Level_1");
+    EXPECT_EQ(countTraced("scene Splash_Screen"), 0);
+}
+
+TEST_F(Shell, ShareSavesTheActivityWithoutPanelButtons) {
+    char dir[] = "/tmp/toyphone-share-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    setWritableDir(dir);
+    show(Chat::createScene());
+    step(0.1);
+    tapItem(5001);
+    step(0.6);
+    clearLines();
+    tapItem(5005);
+    ASSERT_FALSE(hostCalls().empty());
+    EXPECT_EQ(hostCalls().back(), "ShowShareDailog");
+    EXPECT_EQ(countTraced("saved Image_Save.png 768x1024"), 1);
+
+    int w = 0, h = 0;
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(loadImagePremultiplied(writablePath("Image_Save.png"), w, h, saved));
+    ASSERT_EQ(w, 768);
+    ASSERT_EQ(h, 1024);
+
+    // The same scene drawn with the whole panel hidden must match the snapshot.
+    SettingPanel* p = panel();
+    p->setVisible(false);
+    RenderTexture* reference = RenderTexture::create(768, 1024);
+    reference->begin();
+    reference->drawNode(screen<ActivityFrame>());
+    reference->end();
+    p->setVisible(true);
+    Image ref = reference->readImage();
+    long differing = 0, opaque = 0;
+    for (size_t i = 0; i < saved.size(); i += 4) {
+        opaque += saved[i + 3] > 200;
+        differing += std::abs(int(saved[i + 3]) - int(ref.rgba[i + 3])) > 8;
+    }
+    EXPECT_GT(opaque, 768 * 1024 / 2);
+    EXPECT_LT(differing, 200);
+    setWritableDir("/tmp");
+}
+
+TEST_F(Shell, AFailedSnapshotIsNotShared) {
+    setWritableDir("/proc/toyphone-cannot-write-here");
+    show(Chat::createScene());
+    tapItem(5001);
+    step(0.6);
+    clearLines();
+    size_t before = hostCalls().size();
+    tapItem(5005);
+    EXPECT_EQ(hostCalls().size(), before);
+    EXPECT_FALSE(logged("Tovaro-Share Dailog"));
+    setWritableDir("/tmp");
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Drives the real screens headless: one off-screen surface per process, a
+// scripted clock and random source, the recording host, captured log and
+// trace lines, and touches sent through the program's own input path.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Director.hpp"
+#include "engine/core/Layer.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/core/Sprite.hpp"
+
+class HeadlessHost;
+
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Pretends a frame of that size and launches the game as start-up does.
+    void launch(int frameWidth = 768, int frameHeight = 1024);
+    // Runs the frame of that size through GameApp's launch without the splash tests need.
+    void setFrame(int frameWidth, int frameHeight);
+    // Makes the screen the running scene, as a screen switch would.
+    void show(eng::Scene* scene);
+
+    // Advances engine time in 1/60 s frames.
+    void step(double seconds);
+    void frame();
+    // Touches in world coordinates, through the view conversion.
+    void down(float x, float y);
+    void move(float x, float y);
+    void up(float x, float y);
+    void tap(float x, float y);
+    void back();
+
+    // The running screen's layer (the scene's first child).
+    template <class T>
+    T* screen() const {
+        eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+        if (!scene || scene->getChildren().empty()) return nullptr;
+        for (eng::Node* n : scene->getChildren())
+            if (auto* t = dynamic_cast<T*>(n)) return t;
+        return nullptr;
+    }
+    std::string runningScreen() const;
+    // Sprites of the running scene showing that picture, in drawing order.
+    std::vector<eng::Sprite*> spritesShowing(const std::string& file) const;
+    // Its centre in world coordinates.
+    static eng::Vec2 worldCentre(eng::Node* node);
+
+    // Captured lines since the last clearLines().
+    std::vector<std::string> logLines;
+    std::vector<std::string> traceLines;
+    void clearLines();
+    bool logged(const std::string& line) const;
+    int countLogged(const std::string& line) const;
+    // Trace lines containing the text (without the "trace T " head).
+    int countTraced(const std::string& text) const;
+    const std::vector<std::string>& hostCalls() const;
+
+    HeadlessHost* host = nullptr;
+};
