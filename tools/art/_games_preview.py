@@ -69,8 +69,42 @@ def _diff(a, b, crop):
     return plain[0], plain[1], max(over[0], under[0])
 
 
+def _check_cut(J):
+    """Neighbours share each inner edge exactly (one tab into one blank) and every
+    outline lies inside its piece image centred on its place."""
+    def edge(k, side):
+        segs = J.piece_outline(k)
+        pts = J.outline_points(segs)
+        r, c = (k - 1) // 4, (k - 1) % 4
+        x0, x1, y0, y1 = J.COLS[c], J.COLS[c + 1], J.ROWS[r], J.ROWS[r + 1]
+        # the tab (or blank) of that edge: 17 either side of the middle, 42 deep
+        band = {"right": lambda p: abs(p[1] - (y0 + y1) / 2) < 20 and abs(p[0] - x1) < 45,
+                "bottom": lambda p: abs(p[0] - (x0 + x1) / 2) < 20 and abs(p[1] - y1) < 45}[side]
+        return {(round(p[0], 2), round(p[1], 2)) for p in pts if band(p)}
+
+    problems = []
+    for k in range(1, 13):
+        r, c = (k - 1) // 4, (k - 1) % 4
+        for side, other in (("right", k + 1 if c < 3 else None), ("bottom", k + 4 if r < 2 else None)):
+            if other is None:
+                continue
+            mine = edge(k, side)
+            theirs = {(round(p[0], 2), round(p[1], 2)) for p in J.outline_points(J.piece_outline(other))}
+            if len(mine) < 40 or not mine <= theirs:
+                problems.append(f"{k}/{other} {side} edge not shared")
+        cx, cy, w, h = J.piece_box(k)
+        for p in J.outline_points(J.piece_outline(k)):
+            if abs(p[0] - cx) > w / 2 or abs(p[1] - cy) > h / 2:
+                problems.append(f"piece {k} leaves its image")
+                break
+    tabs = [sum(1 for s in J.piece_outline(k) if s[0] == "C") // 4 for k in range(1, 13)]
+    print("jigsaw cut: " + ("; ".join(problems) if problems else
+                            f"every inner edge shared by its two pieces; tabs+blanks per piece {tabs}"))
+
+
 def jigsaw(out):
     import jigsaw as J
+    _check_cut(J)
     _render_module("jigsaw", out)
     worst = 0.0
     for n in range(1, 7):
