@@ -222,7 +222,11 @@ def body_under(shoe, arm_right=None, sleeve_len=0.0, sleeve=st.SKIN):
     legs = tube([(-22, 300), (-22, 414)], 22, st.SKIN) + tube([(22, 300), (22, 414)], 22, st.SKIN)
     shoes = (f'<ellipse cx="-27" cy="424" rx="21" ry="11" fill="{shoe}" {ol()}/>'
              f'<ellipse cx="27" cy="424" rx="21" ry="11" fill="{shoe}" {ol()}/>')
-    arms = []
+    # Shoulders and chest, seen through low necklines; the neck's lines stop under them.
+    chest = (f'<path d="M -58 112 Q -50 90 -20 86 L 20 86 Q 50 90 58 112 L 50 150 L -50 150 Z" '
+             f'fill="{st.SKIN}"/>'
+             f'<path d="M -20 86 Q -50 90 -58 112 M 20 86 Q 50 90 58 112" fill="none" {ol()}/>')
+    arms = [chest]
     for (sx, sy), (hx, hy) in (((-SHOULDER[0], SHOULDER[1]), HAND_L), (SHOULDER, hr)):
         elbow = (sx + (hx - sx) * 0.55 + (6 if hx > 0 else -6), sy + (hy - sy) * 0.5)
         arms.append(tube([(sx, sy), elbow, (hx, hy)], 20, st.SKIN))

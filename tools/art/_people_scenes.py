@@ -151,7 +151,7 @@ def dressup_bg():
              + path("M 540 526 L 546 504 L 558 504 L 564 526 Z", st.PINK)
              + circle(656, 512, 12, st.LILAC_DARK))
     return st.svg(W, H, wall + stripes + dots + floor + boards + skirting + rug + wardrobe
-                  + window + table + _bunting(96, 100, 680, 9, 36))
+                  + window + table + _bunting(150, 96, 300, 4, 22) + _bunting(150, 468, 672, 4, 22))
 
 
 # ---------------------------------------------------------------- photo sets
@@ -164,8 +164,8 @@ def _sky(top, bottom):
 
 def photo_garden():
     rng = random.Random(11)
-    body = (_rect(0, 0, W, H, "url(#sky)", False) + _sun(580, 170, 54)
-            + _cloud(220, 170, 0.9) + _cloud(460, 300, 0.6)
+    body = (_rect(0, 0, W, H, "url(#sky)", False) + _sun(570, 260, 50)
+            + _cloud(220, 250, 0.9) + _cloud(630, 390, 0.5)
             + path("M -20 600 Q 200 470 420 560 Q 600 480 800 560 L 800 1100 L -20 1100 Z",
                    "#a8e4b8")
             + path("M -20 680 Q 300 600 800 670 L 800 1100 L -20 1100 Z", st.MINT)
@@ -206,7 +206,7 @@ def photo_beach():
                      for x, y, c in ((200, 860, st.PINK), (560, 880, st.PEACH), (420, 920,
                                                                                  st.LILAC)))
     starfish = star(620, 820, 22, st.PEACH_DARK)
-    body = (_rect(0, 0, W, H, "url(#sky)", False) + _sun(180, 170, 50) + _cloud(520, 200, 0.8)
+    body = (_rect(0, 0, W, H, "url(#sky)", False) + _sun(190, 260, 50) + _cloud(520, 250, 0.8)
             + _rect(0, 540, W, 200, st.SKY_DARK, False) + _rect(0, 600, W, 140, "#7cc6ee", False)
             + waves + boat
             + path("M -20 700 Q 384 650 800 700 L 800 1100 L -20 1100 Z", st.LEMON)
@@ -238,29 +238,30 @@ def photo_castle():
               + path("M 344 600 L 344 520 Q 384 470 424 520 L 424 600 Z", st.LILAC_DARK)
               + _rect(270, 450, 26, 40, st.SKY, True, 12) + _rect(472, 450, 26, 40, st.SKY,
                                                                    True, 12))
+    castle = f'<g transform="translate(0 50)">{castle}</g>'
     hedges = "".join(circle(x, 640, 40, st.MINT_DARK) for x in range(60, 800, 70))
     path_ = path("M 340 600 L 428 600 L 560 1100 L 208 1100 Z", "#f8e6c4")
-    body = (_rect(0, 0, W, H, "url(#sky)", False) + _cloud(200, 130, 0.7) + _cloud(600, 220, 0.6)
+    body = (_rect(0, 0, W, H, "url(#sky)", False) + _cloud(180, 230, 0.7) + _cloud(610, 250, 0.6)
             + _rect(0, 560, W, 100, "#b6e8c6", False) + castle + hedges
             + _rect(0, 660, W, 400, st.MINT, False) + path_
             + _grass_flowers(rng, 700, 920, 14)
-            + "".join(heart(rng.uniform(120, 650), rng.uniform(80, 300), 10, st.WHITE, False)
+            + "".join(heart(rng.uniform(120, 650), rng.uniform(180, 320), 10, st.WHITE, False)
                       for _ in range(6)))
     return st.svg(W, H, body, _sky("#f5c4e4", "#fff0f8"))
 
 
 def photo_stars():
     rng = random.Random(14)
-    stars = "".join(star(rng.uniform(100, 680), rng.uniform(40, 560), rng.uniform(6, 15),
+    stars = "".join(star(rng.uniform(100, 680), rng.uniform(170, 560), rng.uniform(6, 15),
                          rng.choice((ch.GOLD, st.WHITE, st.LEMON)), False) for _ in range(40))
-    twinkles = "".join(circle(rng.uniform(100, 680), rng.uniform(40, 600), 2.5, st.WHITE, False)
+    twinkles = "".join(circle(rng.uniform(100, 680), rng.uniform(170, 600), 2.5, st.WHITE, False)
                        for _ in range(60))
-    moon = path("M 560 130 A 70 70 0 1 0 630 214 A 60 60 0 1 1 560 130 Z", st.LEMON)
+    moon = path("M 570 180 A 70 70 0 1 0 640 264 A 60 60 0 1 1 570 180 Z", st.LEMON)
     planet = (circle(200, 330, 40, st.PEACH_DARK)
               + f'<ellipse cx="200" cy="330" rx="66" ry="14" fill="none" stroke="{st.LEMON}" '
                 f'stroke-width="7" transform="rotate(-18 200 330)"/>')
-    shooting = (f'<path d="M 300 120 L 420 170" stroke="{st.WHITE}" stroke-width="5" '
-                f'stroke-linecap="round" opacity="0.8"/>' + star(424, 172, 14, ch.GOLD, False))
+    shooting = (f'<path d="M 290 200 L 410 250" stroke="{st.WHITE}" stroke-width="5" '
+                f'stroke-linecap="round" opacity="0.8"/>' + star(414, 252, 14, ch.GOLD, False))
     hills = (path("M -20 700 Q 200 600 420 680 Q 600 610 800 680 L 800 1100 L -20 1100 Z",
                   "#8a74cc")
              + path("M -20 760 Q 384 700 800 760 L 800 1100 L -20 1100 Z", st.LILAC_DARK))
@@ -290,11 +291,13 @@ def photo_balloons():
     cols = (st.PINK_DARK, st.SKY_DARK, st.LEMON_DARK, st.MINT_DARK, st.LILAC_DARK, st.PEACH_DARK)
     balloons = "".join(_balloon(x, y, r, cols[i % len(cols)]) for i, (x, y, r) in enumerate(
         ((150, 260, 44), (230, 180, 38), (620, 250, 46), (540, 170, 36), (130, 430, 34),
-         (650, 420, 36), (384, 120, 30))))
-    confetti = "".join(
-        f'<rect x="{rng.uniform(100, 670):.0f}" y="{rng.uniform(40, 620):.0f}" width="12" '
-        f'height="6" rx="2" fill="{rng.choice(cols)}" transform="rotate({rng.uniform(0, 180):.0f} '
-        f'{rng.uniform(100, 670):.0f} {rng.uniform(40, 620):.0f})"/>' for _ in range(40))
+         (650, 420, 36), (384, 220, 30))))
+    confetti = ""
+    for _ in range(40):
+        x, y = rng.uniform(100, 670), rng.uniform(170, 620)
+        confetti += (f'<rect x="{x:.0f}" y="{y:.0f}" width="12" height="6" rx="2" '
+                     f'fill="{rng.choice(cols)}" transform="rotate({rng.uniform(0, 180):.0f} '
+                     f'{x:.0f} {y:.0f})"/>')
     stripes = "".join(_rect(x, 0, 40, 680, "#fff3c8", False) for x in range(0, W, 80))
     stage = (_rect(0, 660, W, 400, st.PEACH, False)
              + path("M -20 660 L 800 660 L 800 690 L -20 690 Z", st.PEACH_DARK)
@@ -304,7 +307,7 @@ def photo_balloons():
              + heart(180, 736, 14, st.LEMON) + _rect(570, 760, 70, 60, st.MINT_DARK, True, 6)
              + _rect(598, 760, 14, 60, st.PINK, False) + heart(605, 756, 12, st.PINK))
     body = (_rect(0, 0, W, H, "#fff8dc", False) + stripes + confetti
-            + _bunting(60, 90, 680, 9, 50) + balloons + stage + gifts)
+            + _bunting(160, 90, 300, 4, 24) + _bunting(160, 468, 680, 4, 24) + balloons + stage + gifts)
     return st.svg(W, H, body)
 
 
@@ -357,7 +360,7 @@ def _prince_body():
     legs = (_rect(-34, 196, 30, 100, st.WHITE) + _rect(4, 196, 30, 100, st.WHITE)
             + path("M -38 280 L -2 280 L -2 320 L -46 326 Q -50 312 -38 304 Z", "#7a4a3a")
             + path("M 38 280 L 2 280 L 2 320 L 46 326 Q 50 312 38 304 Z", "#7a4a3a"))
-    left_arm = tube([(-46, 76), (-64, 130), (-60, 176)], 20, JACKET) + circle(-60, 184, 12, SKIN)
+    left_arm = tube([(-48, 78), (-72, 130), (-70, 176)], 20, JACKET) + circle(-70, 186, 12, SKIN)
     right_arm = tube([(46, 76), (92, 60), (112, 8)], 20, JACKET) + (
         f'<g transform="rotate(-12 114 -6)">'
         + f'<ellipse cx="114" cy="-6" rx="15" ry="18" fill="{SKIN}" {ol()}/>'
@@ -375,7 +378,7 @@ def _prince_body():
     collar = path("M -20 64 L 0 84 L 20 64 L 14 58 L 0 70 L -14 58 Z", st.WHITE)
     epaulettes = (f'<ellipse cx="-48" cy="74" rx="18" ry="10" fill="{ch.GOLD}" {ol()}/>'
                   f'<ellipse cx="48" cy="74" rx="18" ry="10" fill="{ch.GOLD}" {ol()}/>')
-    return (cape + cape_lining + legs + neck + left_arm + jacket + placket + sash + belt
+    return (cape + cape_lining + legs + neck + jacket + placket + sash + belt + left_arm
             + collar + epaulettes + right_arm)
 
 
