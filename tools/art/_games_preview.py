@@ -126,7 +126,10 @@ def jigsaw(out):
               f"beyond a 1-pixel neighbourhood: max {beyond:.0f}/255")
     # A board in play: backdrop, panel, some pieces placed, four in the tray, frame.
     n = 3
-    items = _image(os.path.join(out, "jigsaw_Bg.png"), W / 2 - 3, H / 2 - 60, W, H)
+    ctx = _context(out)
+    items = _full(ctx, "Puzzle_Bg.png", W / 2, H / 2)
+    items += _image(os.path.join(out, "jigsaw_Bg.png"), W / 2 - 3, H / 2 - 60, W, H)
+    items += _full(ctx, "New_Phone.png", W / 2, H / 2)
     items += _image(os.path.join(out, "jigsaw_panel.png"), W / 2, H / 2 - 50, W, H)
     for k in (1, 2, 5, 6, 9, 10, 11):
         f = os.path.join(out, f"jigsaw_{n}_{k}.png")
@@ -145,7 +148,7 @@ def jigsaw(out):
         f = os.path.join(out, f"jigsaw_1_{k}.png")
         w, h = _size(f)
         px, py = J.PLACES[k - 1]
-        spread += _image(f, W / 2 + (px - W / 2) * 1.3, 539 + (py - 539) * 1.3, w, h)
+        spread += _image(f, W / 2 + (px - W / 2) * 1.45, 539 + (py - 539) * 1.45, w, h)
     _render(S.svg(W, H, spread), os.path.join(out, "jigsaw_spread.png"))
     return worst
 
