@@ -151,7 +151,7 @@ def dressup_bg():
              + path("M 540 526 L 546 504 L 558 504 L 564 526 Z", st.PINK)
              + circle(656, 512, 12, st.LILAC_DARK))
     return st.svg(W, H, wall + stripes + dots + floor + boards + skirting + rug + wardrobe
-                  + window + table + _bunting(150, 96, 300, 4, 22) + _bunting(150, 468, 672, 4, 22))
+                  + window + table + _bunting(150, 96, 300, 4, 22))
 
 
 # ---------------------------------------------------------------- photo sets
