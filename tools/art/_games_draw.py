@@ -625,10 +625,12 @@ def unicorn_face(ink, fur="#ffffff", mane="#c6a7f2", horn="#ffd84d"):
     o += path("M-30,-20 C-46,-10 -44,20 -34,34 C-40,10 -30,-10 -20,-16 Z", ink.sh("#ff9fc8"))
     o += ellipse(-10, -22, 6, 12, ink.sh(fur), rot=-30) + ellipse(20, -24, 6, 12, ink.sh(fur), rot=30)
     o += path("M-26,-6 C-28,-30 28,-32 28,-4 L30,20 C30,40 -10,44 -20,28 Z", ink.sh(fur))
-    o += ellipse(10, 24, 20, 14, ink.sh("#ffd9e6", 0.8))
+    if not ink.line:
+        o += ellipse(9, 26, 17, 11, ink.solid("#fde7f1"))
     o += path("M-34,-14 C-26,-40 10,-40 16,-28 C4,-30 -10,-22 -14,-10 C-20,-16 -28,-16 -34,-14 Z", ink.sh(mane))
     o += eyes(ink, 6, 0, 24, 4.5)
-    o += circle(4, 24, 2, f' fill="{ink.dark}"') + circle(16, 24, 2, f' fill="{ink.dark}"')
+    o += path("M2,22 Q4,20 6,22 M12,22 Q14,20 16,22", ink.ln(0.6))
+    o += smile(ink, 9, 29, 12, 5, 0.7)
     o += cheeks(ink, 6, 10, 36, 4)
     return o
 
