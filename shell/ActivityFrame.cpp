@@ -10,6 +10,7 @@
 #include "engine/platform/Random.hpp"
 #include "engine/time/Actions.hpp"
 #include "engine/time/Animation.hpp"
+#include "shell/ScreenInput.hpp"
 #include "shell/SettingPanel.hpp"
 
 using namespace eng;
@@ -111,16 +112,12 @@ void ActivityFrame::frameEnd() {
         setScaleY(0.95f);
         setScaleX(1.2f);
     }
-    m_touchListener = EventListenerTouchOneByOne::create();
-    m_touchListener->setSwallowTouches(true);
-    m_touchListener->onTouchBegan = [this](Touch* t) { return onTouchBegan(t); };
-    m_touchListener->onTouchMoved = [this](Touch* t) { onTouchMoved(t); };
-    m_touchListener->onTouchEnded = [this](Touch* t) { onTouchEnded(t); };
-    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-    events->addEventListenerWithSceneGraphPriority(m_touchListener, this);
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [this](int code) { onKeyReleased(code); };
-    events->addEventListenerWithSceneGraphPriority(keys, this);
+    TouchHandlers touch;
+    touch.began = [this](Touch* t) { return onTouchBegan(t); };
+    touch.moved = [this](Touch* t) { onTouchMoved(t); };
+    touch.ended = [this](Touch* t) { onTouchEnded(t); };
+    m_touchListener = listenForTouches(this, m_lastTouch, touch);
+    listenForKeyReleases(this, [this](int code) { onKeyReleased(code); });
 }
 
 void ActivityFrame::SetTime(float) {
@@ -137,19 +134,11 @@ void ActivityFrame::setTouchOff() {
     if (m_touchListener) m_touchListener->setEnabled(false);
 }
 
-void ActivityFrame::storeTouch(Touch* touch) { m_lastTouch = convertToNodeSpace(touch->getLocation()); }
+bool ActivityFrame::onTouchBegan(Touch*) { return true; }
 
-bool ActivityFrame::onTouchBegan(Touch* touch) {
-    storeTouch(touch);
-    return true;
-}
+void ActivityFrame::onTouchMoved(Touch*) {}
 
-void ActivityFrame::onTouchMoved(Touch* touch) { storeTouch(touch); }
-
-void ActivityFrame::onTouchEnded(Touch* touch) {
-    storeTouch(touch);
-    logTouchPoint();
-}
+void ActivityFrame::onTouchEnded(Touch*) { logTouchPoint(); }
 
 void ActivityFrame::logTouchPoint() const { eng::log("Vec2(%0.2f,%0.2f)", m_lastTouch.x, m_lastTouch.y); }
 

@@ -40,9 +40,8 @@ protected:
     void frameEnd();
     // Where the frame pieces and, as a rule, the content go.
     eng::Node* frameParent() const;
-    // The shared first step of every touch handler.
-    void storeTouch(eng::Touch* touch);
-
+    // Touch handlers of the activity; the touch is already stored as the
+    // last touch point (in this layer's coordinates) when they run.
     virtual bool onTouchBegan(eng::Touch* touch);
     virtual void onTouchMoved(eng::Touch* touch);
     virtual void onTouchEnded(eng::Touch* touch);

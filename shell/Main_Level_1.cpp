@@ -13,6 +13,7 @@
 #include "engine/time/Actions.hpp"
 #include "platform/PlatformHelper.hpp"
 #include "shell/ActivityFrame.hpp"
+#include "shell/ScreenInput.hpp"
 
 using namespace eng;
 
@@ -119,21 +120,10 @@ bool Main_Level_1::init() {
     if (isIphone5) setScaleY(0.75f);
     scheduleOnce([this](float dt) { Scr_Efect(dt); }, 0.2f, "Scr_Efect");
 
-    m_touchListener = EventListenerTouchOneByOne::create();
-    m_touchListener->setSwallowTouches(true);
-    m_touchListener->onTouchBegan = [this](Touch* t) {
-        storeTouch(t);
-        return true;
-    };
-    m_touchListener->onTouchMoved = [this](Touch* t) { storeTouch(t); };
-    m_touchListener->onTouchEnded = [this](Touch* t) {
-        storeTouch(t);
-        eng::log("Vec2(%0.2f,%0.2f)", m_lastTouch.x, m_lastTouch.y);
-    };
-    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-    events->addEventListenerWithSceneGraphPriority(m_touchListener, this);
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [](int code) {
+    TouchHandlers touch;
+    touch.ended = [this](Touch*) { eng::log("Vec2(%0.2f,%0.2f)", m_lastTouch.x, m_lastTouch.y); };
+    m_touchListener = listenForTouches(this, m_lastTouch, touch);
+    listenForKeyReleases(this, [](int code) {
         if (code != kKeyBack) return;
         Audio::instance().stopAllEffects();
         Audio::instance().playEffect("chat.mp3", false, 1.f, 0.f, 1.f);
@@ -141,8 +131,7 @@ bool Main_Level_1::init() {
             app->FinishApp();
         else
             PlatformHelper::finishApp();
-    };
-    events->addEventListenerWithSceneGraphPriority(keys, this);
+    });
     return true;
 }
 
@@ -166,5 +155,3 @@ void Main_Level_1::goto_play(float) {
 
 void Main_Level_1::setTouchOn() { m_touchListener->setEnabled(true); }
 void Main_Level_1::setTouchOff() { m_touchListener->setEnabled(false); }
-
-void Main_Level_1::storeTouch(Touch* touch) { m_lastTouch = convertToNodeSpace(touch->getLocation()); }

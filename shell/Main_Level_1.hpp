@@ -26,8 +26,6 @@ public:
     eng::ScrollView* iconPanel() const { return m_panel; }
 
 private:
-    void storeTouch(eng::Touch* touch);
-
     eng::Sprite* m_background = nullptr;
     eng::Sprite* m_clouds[3] = {};
     eng::Sprite* m_grass = nullptr;

@@ -53,25 +53,8 @@ bool SettingPanel::init() {
         row->setVisible(false);
     }
 
-    Audio& audio = Audio::instance();
-    if (isSoundOnOff) {
-        m_sound->setNormalImage("sound_off.png");
-        m_sound->setSelectedImage("sound_off.png");
-        audio.setEffectsVolume(0.f);
-    } else {
-        m_sound->setNormalImage("sound_on.png");
-        m_sound->setSelectedImage("sound_on.png");
-        audio.setEffectsVolume(1.f);
-    }
-    if (isMusicOnOff) {
-        m_music->setNormalImage("music_off.png");
-        m_music->setSelectedImage("music_off.png");
-        audio.setBackgroundMusicVolume(0.f);
-    } else {
-        m_music->setNormalImage("music_on.png");
-        m_music->setSelectedImage("music_on.png");
-        audio.setBackgroundMusicVolume(kMusicVolume);
-    }
+    applySound();
+    applyMusic();
     return true;
 }
 
@@ -79,6 +62,21 @@ MenuItemImage* SettingPanel::item(int tag) const {
     for (MenuItemImage* i : {m_settings, m_home, m_sound, m_music, m_share})
         if (i->getTag() == tag) return i;
     return nullptr;
+}
+
+void SettingPanel::applySound() {
+    const char* picture = isSoundOnOff ? "sound_off.png" : "sound_on.png";
+    m_sound->setNormalImage(picture);
+    m_sound->setSelectedImage(picture);
+    Audio::instance().setEffectsVolume(isSoundOnOff ? 0.f : 1.f);
+}
+
+void SettingPanel::applyMusic() {
+    const char* picture = isMusicOnOff ? "music_off.png" : "music_on.png";
+    m_music->setNormalImage(picture);
+    m_music->setSelectedImage(picture);
+    // Only the volume changes: the track keeps playing.
+    Audio::instance().setBackgroundMusicVolume(isMusicOnOff ? 0.f : kMusicVolume);
 }
 
 void SettingPanel::pulse(Node* button) {
@@ -133,16 +131,12 @@ void SettingPanel::menuItemFunction(Ref* sender) {
         case 5003:
             pulse(m_sound);
             isSoundOnOff = !isSoundOnOff;
-            m_sound->setNormalImage(isSoundOnOff ? "sound_off.png" : "sound_on.png");
-            m_sound->setSelectedImage(isSoundOnOff ? "sound_off.png" : "sound_on.png");
-            audio.setEffectsVolume(isSoundOnOff ? 0.f : 1.f);
+            applySound();
             break;
         case 5004:
             pulse(m_music);
             isMusicOnOff = !isMusicOnOff;
-            m_music->setNormalImage(isMusicOnOff ? "music_off.png" : "music_on.png");
-            m_music->setSelectedImage(isMusicOnOff ? "music_off.png" : "music_on.png");
-            audio.setBackgroundMusicVolume(isMusicOnOff ? 0.f : kMusicVolume);
+            applyMusic();
             break;
         case 5005:
             pulse(m_share);

@@ -23,6 +23,9 @@ public:
 
 private:
     void pulse(eng::Node* button);
+    // Shows the switch's picture and sets its volume.
+    void applySound();
+    void applyMusic();
     void openRow();
     void closeRow();
     void shareSnapshot();

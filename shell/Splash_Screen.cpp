@@ -6,6 +6,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/time/Actions.hpp"
 #include "shell/ActivityFrame.hpp"
+#include "shell/ScreenInput.hpp"
 
 using namespace eng;
 
@@ -31,23 +32,11 @@ bool Splash_Screen::init() {
     scheduleOnce([this](float dt) { OpenLevelScreen(dt); }, 0.7f, "OpenLevelScreen");
     if (isIphone5) setScaleY(0.75f);
 
-    m_touchListener = EventListenerTouchOneByOne::create();
-    m_touchListener->setSwallowTouches(true);
-    m_touchListener->onTouchBegan = [this](Touch* t) {
-        storeTouch(t);
-        return true;
-    };
-    m_touchListener->onTouchMoved = [this](Touch* t) { storeTouch(t); };
-    m_touchListener->onTouchEnded = [this](Touch* t) {
-        storeTouch(t);
-        eng::log("Vec2(%0.2f,%0.2f)", m_lastTouch.x, m_lastTouch.y);
-    };
-    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
-    events->addEventListenerWithSceneGraphPriority(m_touchListener, this);
+    TouchHandlers touch;
+    touch.ended = [this](Touch*) { eng::log("Vec2(%0.2f,%0.2f)", m_lastTouch.x, m_lastTouch.y); };
+    m_touchListener = listenForTouches(this, m_lastTouch, touch);
     // Every key, the back key included, is ignored while the title shows.
-    auto* keys = EventListenerKeyboard::create();
-    keys->onKeyReleased = [](int) {};
-    events->addEventListenerWithSceneGraphPriority(keys, this);
+    listenForKeyReleases(this, [](int) {});
     return true;
 }
 
@@ -57,5 +46,3 @@ void Splash_Screen::OpenLevelScreen(float) {
 
 void Splash_Screen::setTouchOn() { m_touchListener->setEnabled(true); }
 void Splash_Screen::setTouchOff() { m_touchListener->setEnabled(false); }
-
-void Splash_Screen::storeTouch(Touch* touch) { m_lastTouch = convertToNodeSpace(touch->getLocation()); }

@@ -16,8 +16,6 @@ public:
     void setTouchOff();
 
 private:
-    void storeTouch(eng::Touch* touch);
-
     eng::Sprite* m_title = nullptr;
     eng::Sprite* m_closedEyes = nullptr;
     eng::EventListenerTouchOneByOne* m_touchListener = nullptr;

@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kCallSet = "Call_Set";
 constexpr const char* kCallReject = "Call_Reject";
+// The clock's magenta reads well on the light screen.
+const Color3B kTextColour(152, 11, 97);
 
 void play(const char* file, bool loop = false) { Audio::instance().playEffect(file, loop, 1.f, 0.f, 1.f); }
 
@@ -55,6 +57,7 @@ bool Calling_Screen::init() {
 
     m_numberDisplay = Label::createWithTTF("", "GOTHICI.ttf", 50, Size(450, 55), HAlign::Center, VAlign::Top);
     m_numberDisplay->enableBold();
+    m_numberDisplay->setColor(kTextColour);
     m_numberDisplay->setPosition(c.x, 770);
     m_contentLayer->addChild(m_numberDisplay, 0);
 
@@ -64,6 +67,7 @@ bool Calling_Screen::init() {
     m_callLayer->addChild(m_callBackdrop, 0);
     m_callerName = Label::createWithTTF("Princess", "GOTHICI.ttf", 50, Size(535, 65), HAlign::Center, VAlign::Top);
     m_callerName->enableBold();
+    m_callerName->setColor(kTextColour);
     m_callerName->setPosition(c.x, 800);
     m_callLayer->addChild(m_callerName, 10);
     m_reject = fitSprite("Dail_Call_reject.png", c.x, 200);
@@ -137,8 +141,7 @@ void Calling_Screen::Call_Reject(float) {
 
 bool Calling_Screen::hit(Node* node) const { return node->getBoundingBox().containsPoint(m_lastTouch); }
 
-void Calling_Screen::onTouchEnded(Touch* touch) {
-    storeTouch(touch);
+void Calling_Screen::onTouchEnded(Touch*) {
     logTouchPoint();
     const bool callShown = m_callLayer->isVisible();
     if (hit(m_callButton) && !callShown && !m_numberDisplay->getString().empty()) {
@@ -157,12 +160,7 @@ void Calling_Screen::startOutgoingCall() {
     unschedule(kCallSet);
     unschedule(kCallReject);
     play("Call_Rec_Cut.mp3");
-    m_answer->stopAllActions();
-    m_answer->setScale(0.f);
-    m_contentLayer->stopAllActions();
-    m_contentLayer->setRotation(0.f);
-    m_callerName->setString("Princess");
-    m_reject->setPosition(screenCentre().x, 200);
+    showTalking();
     m_callLayer->setVisible(true);
     m_backdrop->runAction(Sequence::create(
         {SoundAction::create("calling.mp3", 2.0f),
@@ -171,17 +169,21 @@ void Calling_Screen::startOutgoingCall() {
     m_numberDisplay->setString("");
 }
 
-void Calling_Screen::answerCall() {
-    Audio::instance().stopAllEffects();
-    play("chat.mp3");
-    play("Call_Rec_Cut.mp3");
-    unschedule(kCallReject);
+void Calling_Screen::showTalking() {
     m_answer->stopAllActions();
     m_answer->setScale(0.f);
     m_contentLayer->stopAllActions();
     m_contentLayer->setRotation(0.f);
     m_callerName->setString("Princess");
     m_reject->setPosition(screenCentre().x, 200);
+}
+
+void Calling_Screen::answerCall() {
+    Audio::instance().stopAllEffects();
+    play("chat.mp3");
+    play("Call_Rec_Cut.mp3");
+    unschedule(kCallReject);
+    showTalking();
     play("princess_Voice.mp3", true);
     m_lips->runAction(lipAnimation());
 }

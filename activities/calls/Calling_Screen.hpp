@@ -35,6 +35,8 @@ private:
     void armIncomingCall();
     void startOutgoingCall();
     void answerCall();
+    // The answer button goes, the shaking stops, the caller's name shows.
+    void showTalking();
     void hangUp();
     void pressKey(int index);
     eng::Action* lipAnimation();

@@ -10,5 +10,5 @@ public:
 
 protected:
     // This activity writes no touch log line.
-    void onTouchEnded(eng::Touch* touch) override { storeTouch(touch); }
+    void onTouchEnded(eng::Touch*) override {}
 };

@@ -332,9 +332,6 @@ TEST_F(Shell, HomeButtonGoesStraightHome) {
 }
 
 TEST_F(Shell, ShareSavesTheActivityWithoutPanelButtons) {
-    char dir[] = "/tmp/toyphone-share-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    setWritableDir(dir);
     show(Chat::createScene());
     step(0.1);
     tapItem(5001);
@@ -367,7 +364,6 @@ TEST_F(Shell, ShareSavesTheActivityWithoutPanelButtons) {
     }
     EXPECT_GT(opaque, 768 * 1024 / 2);
     EXPECT_LT(differing, 200);
-    setWritableDir("/tmp");
 }
 
 TEST_F(Shell, AFailedSnapshotIsNotShared) {
@@ -380,5 +376,4 @@ TEST_F(Shell, AFailedSnapshotIsNotShared) {
     tapItem(5005);
     EXPECT_EQ(hostCalls().size(), before);
     EXPECT_FALSE(logged("Tovaro-Share Dailog"));
-    setWritableDir("/tmp");
 }

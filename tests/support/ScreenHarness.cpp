@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "activities/Screens.hpp"
@@ -39,6 +40,10 @@ void startEngineOnce() {
     Director::getInstance()->setOpenGLView(view);
     registerAllScreens();
     g_app = new GameApp();
+    // Each test process writes its snapshots into a folder of its own.
+    static char dir[] = "/tmp/toyphone-test-XXXXXX";
+    if (mkdtemp(dir)) setWritableDir(dir);
+    ScreenTest::scratchDir = writableDir();
 }
 
 std::string stripTraceHead(const std::string& line) {
@@ -49,6 +54,8 @@ std::string stripTraceHead(const std::string& line) {
 }
 
 }  // namespace
+
+std::string ScreenTest::scratchDir;
 
 void ScreenTest::SetUp() {
     startEngineOnce();
@@ -62,6 +69,7 @@ void ScreenTest::SetUp() {
     setLogSink([this](const std::string& line) { logLines.push_back(line); });
     setTraceSink([this](const std::string& line) { traceLines.push_back(line); });
     Audio::instance().setEffectsVolume(1.f);
+    setWritableDir(scratchDir);
     setFrame(768, 1024);
 }
 

@@ -62,4 +62,8 @@ protected:
     const std::vector<std::string>& hostCalls() const;
 
     HeadlessHost* host = nullptr;
+
+public:
+    // This process's writable folder (restored before every test).
+    static std::string scratchDir;
 };
