@@ -8,6 +8,7 @@ as colouring-book line art (closed outlines, transparent inside).
 import math
 
 import style as S
+from style import star_points
 
 
 class Ink:
@@ -91,12 +92,6 @@ def rect(x, y, w, h, r, attrs):
 
 def path(d, attrs):
     return f'<path d="{d}"{attrs}/>'
-
-
-def star_points(cx, cy, r_out, r_in, n=5, rot=-90.0):
-    """Polygon points of an n-pointed star, tips alternating with notches."""
-    corners = [((r_in, r_out)[i % 2 == 0], math.radians(rot + i * 180.0 / n)) for i in range(2 * n)]
-    return " ".join(f"{cx + r * math.cos(a):.2f},{cy + r * math.sin(a):.2f}" for r, a in corners)
 
 
 def star_shape(cx, cy, r_out, attrs, inner=0.5, n=5, rot=-90.0):

@@ -9,6 +9,7 @@ face picture's own centre lies at (6, 0) in body space.
 import math
 
 import style as st
+from style import star_points
 
 OL = st.OUTLINE
 OW = st.OUTLINE_WIDTH
@@ -71,15 +72,6 @@ def circle(x, y, r, fill, outline=True, width=OW):
 def path(d, fill, outline=True, width=OW, extra=""):
     o = ol(width) if outline else ""
     return f'<path d="{d}" fill="{fill}" {o} {extra}/>'
-
-
-def star_points(cx, cy, r_out, r_in, n=5, rot=-90):
-    pts = []
-    for i in range(2 * n):
-        r = r_out if i % 2 == 0 else r_in
-        a = math.radians(rot + i * 180 / n)
-        pts.append(f"{cx + r * math.cos(a):.1f},{cy + r * math.sin(a):.1f}")
-    return " ".join(pts)
 
 
 def star(cx, cy, r, fill, outline=True, width=3):

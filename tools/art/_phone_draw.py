@@ -3,6 +3,7 @@
 import math
 
 import style
+from style import star_points
 
 # Screen opening of the phone frame in design units (y up); everything the
 # activities place on the screen lies inside it.
@@ -87,15 +88,6 @@ def sticker(parts, outline=style.OUTLINE, o=4.0):
 def place(body, cx, cy, scale=1.0, rotate=0.0):
     return (f'<g transform="translate({cx:.2f},{cy:.2f}) rotate({rotate:.2f}) '
             f'scale({scale:.4f})">{body}</g>')
-
-
-def star_points(cx, cy, r_out, r_in, n=5, rot=-90.0):
-    pts = []
-    for i in range(2 * n):
-        r = r_out if i % 2 == 0 else r_in
-        a = math.radians(rot + i * 180.0 / n)
-        pts.append(f"{cx + r * math.cos(a):.2f},{cy + r * math.sin(a):.2f}")
-    return " ".join(pts)
 
 
 def heart_path(cx, cy, s):

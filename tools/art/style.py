@@ -1,5 +1,7 @@
 """Shared look of every picture: palette and outline conventions."""
 
+import math
+
 # Accent: the magenta of the status-bar clock.
 ACCENT = "#980b61"
 
@@ -38,3 +40,9 @@ def svg(width, height, body, extra_defs=""):
     return (f'<svg xmlns="http://www.w3.org/2000/svg" '
             f'xmlns:xlink="http://www.w3.org/1999/xlink" width="{width}" height="{height}" '
             f'viewBox="0 0 {width} {height}">{defs}{body}</svg>')
+
+
+def star_points(cx, cy, r_out, r_in, n=5, rot=-90.0):
+    """Polygon points of an n-pointed star, tips alternating with notches."""
+    corners = [((r_in, r_out)[i % 2 == 0], math.radians(rot + i * 180.0 / n)) for i in range(2 * n)]
+    return " ".join(f"{cx + r * math.cos(a):.2f},{cy + r * math.sin(a):.2f}" for r, a in corners)
