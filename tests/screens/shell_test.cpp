@@ -377,3 +377,18 @@ TEST_F(Shell, AFailedSnapshotIsNotShared) {
     EXPECT_EQ(hostCalls().size(), before);
     EXPECT_FALSE(logged("Tovaro-Share Dailog"));
 }
+
+TEST_F(Shell, TallSnapshotLiftsTheLayerAndPutsItBack) {
+    setFrame(1080, 1920);
+    show(Chat::createScene());
+    tapItem(5001);
+    step(0.6);
+    clearLines();
+    tapItem(5005);
+    EXPECT_EQ(countTraced("saved Image_Save.png 768x1350"), 1);
+    ActivityFrame* layer = screen<ActivityFrame>();
+    EXPECT_FLOAT_EQ(layer->getScaleY(), 0.95f);
+    EXPECT_FLOAT_EQ(layer->getScaleX(), 1.2f);
+    EXPECT_EQ(layer->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(hostCalls().back(), "ShowShareDailog");
+}
