@@ -42,15 +42,17 @@ struct Audio::Impl {
     Mix_Chunk* chunk(const std::string& file) {
         auto it = chunks.find(file);
         if (it != chunks.end()) return it->second;
-        std::string path = dataPath(file);
         Mix_Chunk* loaded = nullptr;
-        if (open) {
-            loaded = Mix_LoadWAV(path.c_str());
-            if (!loaded) log("audio: cannot play sound \"%s\": %s", file.c_str(), Mix_GetError());
-        } else if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-            SDL_RWclose(rw);
-        } else {
+        SDL_RWops* rw = SDL_RWFromFile(dataPath(file).c_str(), "rb");
+        if (!rw) {
             log("audio: cannot play sound \"%s\": file not found", file.c_str());
+        } else {
+            // The stream is closed here: the mixer leaks it on undecodable data.
+            if (open) {
+                loaded = Mix_LoadWAV_RW(rw, 0);
+                if (!loaded) log("audio: cannot play sound \"%s\": %s", file.c_str(), Mix_GetError());
+            }
+            SDL_RWclose(rw);
         }
         chunks.emplace(file, loaded);
         return loaded;
@@ -71,14 +73,14 @@ struct Audio::Impl {
     }
 };
 
+// Never destroyed: exit-time destructors may still stop sounds through it.
 Audio& Audio::instance() {
-    static Audio audio;
-    return audio;
+    static Audio* audio = new Audio();
+    return *audio;
 }
 
 Audio::Audio() : m_impl(new Impl) {}
 
-// The device is closed by shutdown(); at exit the process takes the rest.
 Audio::~Audio() = default;
 
 bool Audio::init() {

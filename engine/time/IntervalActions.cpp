@@ -78,11 +78,9 @@ bool RotateTo::init(float duration, float degrees) {
 }
 void RotateTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    // Start from the current angle within one turn, then take the shorter way.
-    m_start = std::fmod(target->getRotation(), 360.f);
-    m_delta = std::fmod(m_end - m_start, 360.f);
-    if (m_delta > 180.f) m_delta -= 360.f;
-    if (m_delta < -180.f) m_delta += 360.f;
+    // The shorter way round, counted back from the end so that it lands exactly on it.
+    m_delta = std::remainder(m_end - target->getRotation(), 360.f);
+    m_start = m_end - m_delta;
 }
 void RotateTo::update(float t) {
     if (m_target) m_target->setRotation(m_start + m_delta * t);
