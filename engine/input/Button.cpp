@@ -30,6 +30,8 @@ bool Button::init(const std::string& normal, const std::string& pressed, const s
     return true;
 }
 
+Button::~Button() { stopListening(this); }
+
 void Button::loadTextureNormal(const std::string& file) { loadPicture(State::Normal, file); }
 
 void Button::loadTexturePressed(const std::string& file) { loadPicture(State::Pressed, file); }

@@ -24,6 +24,7 @@ public:
     static Button* create(const std::string& normal, const std::string& pressed = "",
                           const std::string& disabled = "");
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
+    ~Button() override;
 
     void addTouchEventListener(TouchCallback callback) { m_callback = std::move(callback); }
 

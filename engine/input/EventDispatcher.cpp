@@ -232,6 +232,8 @@ void EventDispatcher::touchCancelled(int id, const Vec2& world) {
     m_impl->finishOrMove(id, world, true, &EventListenerTouchOneByOne::onTouchCancelled);
 }
 
+size_t EventDispatcher::listenerCount() const { return m_impl->listeners.size(); }
+
 void EventDispatcher::cancelAllTouches() {
     std::vector<std::pair<int, Vec2>> active;
     for (const auto& t : m_impl->touches) active.push_back({t.first, t.second->location});

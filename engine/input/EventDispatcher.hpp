@@ -5,6 +5,7 @@
 // on, no listener behind it sees that touch. Moved, ended and cancelled go
 // only to listeners that claimed the touch. Listeners of nodes that are not
 // in the running scene are paused.
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -89,6 +90,8 @@ public:
     void keyReleased(int keyCode);
     // Cancels every claimed touch (scene change, going to the background).
     void cancelAllTouches();
+    // Registered listeners, paused ones included.
+    size_t listenerCount() const;
 
 private:
     struct Impl;

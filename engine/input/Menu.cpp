@@ -28,6 +28,8 @@ bool Menu::initWithArray(const std::vector<MenuItemImage*>& items) {
     return true;
 }
 
+Menu::~Menu() { stopListening(this); }
+
 void Menu::setEnabled(bool enabled) {
     m_enabled = enabled;
     if (!enabled) dropSelection();

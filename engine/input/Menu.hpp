@@ -24,6 +24,7 @@ public:
     }
     static Menu* createWithArray(const std::vector<MenuItemImage*>& items);
     bool initWithArray(const std::vector<MenuItemImage*>& items);
+    ~Menu() override;
 
     // A disabled menu ignores touches.
     void setEnabled(bool enabled);

@@ -40,6 +40,8 @@ bool ScrollView::init() {
     return true;
 }
 
+ScrollView::~ScrollView() { stopListening(this); }
+
 void ScrollView::setContentSize(const Size& size) {
     Node::setContentSize(size);
     if (m_container) setInnerContainerSize(m_container->getContentSize());

@@ -24,6 +24,7 @@ public:
 
     static ScrollView* create();
     bool init() override;
+    ~ScrollView() override;
 
     // The visible rectangle; the inner container is never smaller.
     void setContentSize(const Size& size) override;

@@ -17,4 +17,6 @@ EventListenerTouchOneByOne* listenSwallowing(Node* node, std::function<bool(Touc
     return listener;
 }
 
+void stopListening(Node* node) { Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(node); }
+
 }  // namespace eng

@@ -12,4 +12,9 @@ EventListenerTouchOneByOne* listenSwallowing(Node* node, std::function<bool(Touc
                                              std::function<void(Touch*)> moved,
                                              std::function<void(Touch*, bool cancelled)> ended);
 
+// For the widget's destructor: a widget freed without cleanup (never added to
+// the scene, or removed without cleanup) must not leave a listener behind
+// whose callbacks point at it.
+void stopListening(Node* node);
+
 }  // namespace eng

@@ -4,6 +4,9 @@
 
 #include "InputFixture.hpp"
 #include "engine/core/Node.hpp"
+#include "engine/input/Button.hpp"
+#include "engine/input/Menu.hpp"
+#include "engine/input/ScrollView.hpp"
 
 namespace eng::test {
 namespace {
@@ -186,6 +189,16 @@ TEST_F(EventDispatcherTest, ListenerRemovedDuringItsTouchHearsNoMore) {
     };
     drag(Vec2(0, 0), Vec2(20, 0));
     EXPECT_EQ(takeCalls(), (Calls{"n:began", "n:moved"}));
+}
+
+TEST_F(EventDispatcherTest, WidgetsFreedWithoutCleanupLeaveNoListenerBehind) {
+    size_t before = events().listenerCount();
+    Button::create("");
+    Menu::create();
+    ScrollView::create();
+    EXPECT_EQ(events().listenerCount(), before + 3);
+    step(0.f);  // never added anywhere: the pool frees them
+    EXPECT_EQ(events().listenerCount(), before);
 }
 
 TEST_F(EventDispatcherTest, KeysReachEveryKeyListenerOfTheRunningScene) {
