@@ -1,6 +1,9 @@
 #include "engine/input/ScrollView.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/Director.hpp"
 
 #include "engine/input/TouchBinding.hpp"
 #include "engine/render/Renderer.hpp"
@@ -10,6 +13,11 @@ namespace eng {
 namespace {
 constexpr float kBounceBackTime = 0.3f;
 constexpr float kOverscrollResistance = 0.5f;
+// The finger's speed is measured over the last part of the drag.
+constexpr double kSpeedWindow = 0.1;
+// A glide keeps this share of its speed after one second.
+constexpr float kGlideFriction = 0.02f;
+constexpr float kGlideMinSpeed = 20.f;
 
 float easeOutCubic(float t) {
     float u = 1.f - t;
@@ -50,7 +58,7 @@ void ScrollView::setContentSize(const Size& size) {
 void ScrollView::setInnerContainerSize(const Size& size) {
     const Size& view = getContentSize();
     m_container->setContentSize(Size(std::max(size.width, view.width), std::max(size.height, view.height)));
-    m_anim.active = false;
+    stopMotion();
     m_container->setPosition(Vec2(0.f, view.height - m_container->getContentSize().height));
 }
 
@@ -102,15 +110,53 @@ void ScrollView::scrollToRight(float time, bool attenuated) {
 }
 
 void ScrollView::startScroll(const Vec2& target, float time, bool attenuated) {
+    stopMotion();
     if (time <= 0.f) {
-        m_anim.active = false;
         m_container->setPosition(target);
         return;
     }
     m_anim = Motion{true, m_container->getPosition(), target, time, 0.f, attenuated};
 }
 
+void ScrollView::stopMotion() {
+    m_anim.active = false;
+    m_glide.active = false;
+}
+
+void ScrollView::startGlide() {
+    double now = Director::getInstance()->getTime();
+    // A finger that rested before lifting throws nothing.
+    while (!m_samples.empty() && now - m_samples.front().time > kSpeedWindow) m_samples.pop_front();
+    if (m_samples.size() < 2) return;
+    const Sample& first = m_samples.front();
+    const Sample& last = m_samples.back();
+    float span = static_cast<float>(last.time - first.time);
+    if (span <= 0.f) return;
+    Vec2 velocity = (last.offset - first.offset) * (1.f / span);
+    if (velocity.length() < kGlideMinSpeed) return;
+    m_glide = Glide{true, velocity};
+}
+
+void ScrollView::stepGlide(float dt) {
+    Vec2 next = m_container->getPosition() + m_glide.velocity * dt;
+    m_glide.velocity = m_glide.velocity * std::pow(kGlideFriction, dt);
+    Vec2 inside = clamp(next);
+    if (inside != next) {
+        m_glide.active = false;
+        if (m_bounce) {
+            m_container->setPosition(next);
+            startScroll(inside, kBounceBackTime, true);
+        } else {
+            m_container->setPosition(inside);
+        }
+        return;
+    }
+    m_container->setPosition(next);
+    if (m_glide.velocity.length() < kGlideMinSpeed) m_glide.active = false;
+}
+
 void ScrollView::step(float dt) {
+    if (m_glide.active) stepGlide(dt);
     if (!m_anim.active) return;
     m_anim.elapsed += dt;
     float t = std::min(1.f, m_anim.elapsed / m_anim.time);
@@ -126,7 +172,8 @@ bool ScrollView::isPointInView(const Vec2& world) const {
 
 void ScrollView::handleTouchBegan(const Touch& touch) {
     if (!m_touchEnabled) return;
-    m_anim.active = false;
+    stopMotion();
+    m_samples.clear();
     m_tracking = true;
     m_dragging = false;
     m_touchId = touch.id;
@@ -144,6 +191,8 @@ bool ScrollView::handleTouchMoved(const Touch& touch) {
     }
     dragBy(alongDirection(point - m_lastPoint));
     m_lastPoint = point;
+    m_samples.push_back(Sample{Director::getInstance()->getTime(), m_container->getPosition()});
+    if (m_samples.size() > 32) m_samples.pop_front();
     return true;
 }
 
@@ -167,6 +216,8 @@ void ScrollView::handleTouchEnded(const Touch& touch) {
     Vec2 current = m_container->getPosition();
     Vec2 rest = clamp(current);
     if (rest != current) startScroll(rest, kBounceBackTime, true);
+    else startGlide();
+    m_samples.clear();
 }
 
 void ScrollView::addChild(Node* child) { m_container->addChild(child); }

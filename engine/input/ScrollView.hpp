@@ -10,7 +10,10 @@
 // swallowed by the view. Widgets inside it forward their touches through the
 // handleTouch* calls; once the finger has moved more than kDragThreshold along
 // the scroll direction the view takes the drag over and the widget cancels
-// its press.
+// its press. A released drag glides on with the finger's last speed and
+// slows down; it stops at an end (springing back there with bounce).
+#include <deque>
+
 #include "engine/core/Node.hpp"
 
 namespace eng {
@@ -58,7 +61,7 @@ public:
     void jumpToTop() { scrollToTop(0.f, false); }
     void jumpToLeft() { scrollToLeft(0.f, false); }
     void jumpToRight() { scrollToRight(0.f, false); }
-    bool isAutoScrolling() const { return m_anim.active; }
+    bool isAutoScrolling() const { return m_anim.active || m_glide.active; }
     bool isDragging() const { return m_dragging; }
 
     // Whether a world point lies inside the visible rectangle.
@@ -90,7 +93,10 @@ private:
     Vec2 alongDirection(const Vec2& delta) const;
     void dragBy(const Vec2& delta);
     void startScroll(const Vec2& target, float time, bool attenuated);
+    void stopMotion();
+    void startGlide();
     void step(float dt);
+    void stepGlide(float dt);
 
     Node* m_container = nullptr;
     Direction m_direction = Direction::Vertical;
@@ -110,6 +116,17 @@ private:
         float time = 0.f, elapsed = 0.f;
         bool attenuated = false;
     } m_anim;
+
+    // Container positions during the drag, with the engine time they were reached.
+    struct Sample {
+        double time;
+        Vec2 offset;
+    };
+    std::deque<Sample> m_samples;
+    struct Glide {
+        bool active = false;
+        Vec2 velocity;  // units per second
+    } m_glide;
 };
 
 }  // namespace eng

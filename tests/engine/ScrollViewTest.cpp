@@ -167,6 +167,48 @@ TEST_F(ScrollViewTest, ATouchStopsAnAutoScroll) {
     events().touchEnded(0, Vec2(200, 200));
 }
 
+TEST_F(ScrollViewTest, AFlickGlidesOnSlowsDownAndStopsAtTheEnd) {
+    ScrollView* v = makeView(ScrollView::Direction::Vertical);
+    // Pulls the content down at speed units per frame for 10 frames, rests, lifts.
+    auto flick = [&](float speed, float rest) {
+        v->jumpToBottom();
+        events().touchBegan(0, Vec2(200, 340));
+        for (int i = 1; i <= 10; ++i) {
+            step(1.f / 60.f);
+            events().touchMoved(0, Vec2(200, 340 - speed * i));
+        }
+        run(rest);
+        events().touchEnded(0, Vec2(200, 340 - speed * 10));
+    };
+
+    flick(10.f, 0.f);
+    EXPECT_FLOAT_EQ(y(v), -100.f);
+    EXPECT_TRUE(v->isAutoScrolling());
+    run(0.1f);
+    EXPECT_LT(y(v), -130.f);  // about 600 units per second at first
+    run(3.f);
+    EXPECT_FALSE(v->isAutoScrolling());
+    float stopped = y(v);
+    EXPECT_GT(stopped, -700.f);
+    run(0.5f);
+    EXPECT_EQ(y(v), stopped);
+
+    // A finger that rests before lifting throws nothing.
+    flick(10.f, 0.3f);
+    EXPECT_FALSE(v->isAutoScrolling());
+    run(0.5f);
+    EXPECT_FLOAT_EQ(y(v), -100.f);
+
+    // A hard flick ends at the top end, bouncing back onto it.
+    flick(30.f, 0.f);
+    run(3.f);
+    EXPECT_FLOAT_EQ(y(v), -700.f);
+    v->setBounceEnabled(false);
+    flick(30.f, 0.f);
+    run(3.f);
+    EXPECT_FLOAT_EQ(y(v), -700.f);
+}
+
 TEST_F(ScrollViewTest, DragPastTheEndBouncesBackOnlyWithBounce) {
     for (bool bounce : {true, false}) {
         SCOPED_TRACE(bounce ? "bounce" : "no bounce");
