@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "engine/core/Log.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/render/Renderer.hpp"
@@ -43,9 +45,18 @@ bool GLView::init(const std::string& name) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, g_attrs.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, g_attrs.stencil);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | (m_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_OPENGL | (m_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    int width = opts.frameWidth, height = opts.frameHeight;
+    SDL_Rect usable;
+    // A desktop window that would not fit the screen keeps its shape, smaller.
+    if (!m_headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        double fit = std::min({1.0, 0.95 * usable.w / width, 0.9 * usable.h / height});
+        width = static_cast<int>(width * fit);
+        height = static_cast<int>(height * fit);
+        m_frame = Size(static_cast<float>(width), static_cast<float>(height));
+    }
     SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          opts.frameWidth, opts.frameHeight, flags);
+                                          width, height, flags);
     if (!window) {
         log("cannot create the window: %s", SDL_GetError());
         return false;

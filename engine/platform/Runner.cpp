@@ -106,7 +106,11 @@ bool pumpEvents(Application& app) {
                 if (keyCodeFor(e.key.keysym.sym) >= 0) keyUp(keyCodeFor(e.key.keysym.sym));
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    // The design area stretches to the new window; the screen is not reclassified.
+                    d->getOpenGLView()->setFrameSize(static_cast<float>(e.window.data1),
+                                                     static_cast<float>(e.window.data2));
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     d->getEventDispatcher()->cancelAllTouches();
                     app.applicationDidEnterBackground();
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
