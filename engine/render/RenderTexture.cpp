@@ -24,7 +24,8 @@ bool RenderTexture::init(int width, int height) {
         log("cannot create a %dx%d render texture", width, height);
         return true;
     }
-    Texture* texture = Texture::createBlank(width, height);
+    // No pixel upload: the framebuffer is cleared below, which is far cheaper.
+    Texture* texture = Texture::createFromPixels(width, height, nullptr);
     if (!texture) {
         log("cannot create a %dx%d render texture: no texture", width, height);
         return true;
@@ -48,6 +49,7 @@ bool RenderTexture::init(int width, int height) {
     m_width = width;
     m_height = height;
     setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
+    clear(Color4F(0, 0, 0, 0));
     return true;
 }
 

@@ -465,25 +465,29 @@ Image Renderer::readPixels(int width, int height) {
     image.width = width;
     image.height = height;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
-    std::vector<uint8_t> raw(rowBytes * static_cast<size_t>(height));
-    GL_CHECK(glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data()));
-    image.rgba.resize(raw.size());
+    image.rgba.resize(rowBytes * static_cast<size_t>(height));
+    uint8_t* data = image.rgba.data();
+    GL_CHECK(glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, data));
     // GL rows run bottom to top; pictures top to bottom.
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = raw.data() + static_cast<size_t>(height - 1 - y) * rowBytes;
-        uint8_t* dst = image.rgba.data() + static_cast<size_t>(y) * rowBytes;
-        for (size_t i = 0; i < rowBytes; i += 4) {
-            unsigned a = src[i + 3];
-            if (a == 255) {
-                std::memcpy(dst + i, src + i, 4);
-            } else if (a == 0) {
-                std::memset(dst + i, 0, 4);
-            } else {
-                for (int c = 0; c < 3; ++c) {
-                    dst[i + c] = static_cast<uint8_t>(std::min(255u, (src[i + c] * 255u + a / 2) / a));
-                }
-                dst[i + 3] = static_cast<uint8_t>(a);
-            }
+    std::vector<uint8_t> row(rowBytes);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* top = data + static_cast<size_t>(y) * rowBytes;
+        uint8_t* bottom = data + static_cast<size_t>(height - 1 - y) * rowBytes;
+        std::memcpy(row.data(), top, rowBytes);
+        std::memcpy(top, bottom, rowBytes);
+        std::memcpy(bottom, row.data(), rowBytes);
+    }
+    // Targets hold premultiplied colour; pictures are straight.
+    const size_t bytes = image.rgba.size();
+    for (size_t i = 0; i < bytes; i += 4) {
+        const unsigned a = data[i + 3];
+        if (a == 255) continue;
+        if (a == 0) {
+            data[i] = data[i + 1] = data[i + 2] = 0;
+            continue;
+        }
+        for (size_t c = 0; c < 3; ++c) {
+            data[i + c] = static_cast<uint8_t>(std::min(255u, (data[i + c] * 255u + a / 2) / a));
         }
     }
     return image;
