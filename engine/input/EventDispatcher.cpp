@@ -64,6 +64,7 @@ struct EventDispatcher::Impl {
     struct Target {
         RefPtr<EventListener> listener;
         RefPtr<Node> node;
+        bool shown;
     };
 
     static bool live(const EventListener* l) {
@@ -85,7 +86,7 @@ struct EventDispatcher::Impl {
             auto it = ranks.find(l->m_node);
             if (it == ranks.end() || (needShown && !it->second.shown)) continue;
             if (!live(l.get()) || !keep(l.get())) continue;
-            found.push_back({it->second.order, Target{l, RefPtr<Node>(l->m_node)}});
+            found.push_back({it->second.order, Target{l, RefPtr<Node>(l->m_node), it->second.shown}});
         }
         std::stable_sort(found.begin(), found.end(),
                          [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -95,8 +96,9 @@ struct EventDispatcher::Impl {
         return out;
     }
 
+    // Hidden listeners are left out unless they claimed the touch (claimedId >= 0).
     std::vector<Target> touchTargets(int claimedId) const {
-        return targets(true, [claimedId](const EventListener* l) {
+        return targets(claimedId < 0, [claimedId](const EventListener* l) {
             auto* t = dynamic_cast<const EventListenerTouchOneByOne*>(l);
             return t && (claimedId < 0 || hasClaim(t, claimedId));
         });
@@ -141,7 +143,15 @@ struct EventDispatcher::Impl {
         for (const Target& target : claimers) {
             auto* l = static_cast<EventListenerTouchOneByOne*>(target.listener.get());
             if (!live(l)) continue;
-            if (l->*handler) (l->*handler)(touch.get());
+            if (target.shown) {
+                if (l->*handler) (l->*handler)(touch.get());
+                continue;
+            }
+            // Hidden while holding the touch: it is cancelled once, so that the
+            // widget lets go of its press, and hears no more of it.
+            auto& claims = l->m_claimed;
+            if (!finish) claims.erase(std::remove(claims.begin(), claims.end(), id), claims.end());
+            if (l->onTouchCancelled) l->onTouchCancelled(touch.get());
         }
     }
 

@@ -4,7 +4,9 @@
 // claims a touch by returning true from its began callback; with swallowing
 // on, no listener behind it sees that touch. Moved, ended and cancelled go
 // only to listeners that claimed the touch. Listeners of nodes that are not
-// in the running scene are paused.
+// in the running scene are paused. A hidden node (or one under a hidden
+// ancestor) gets no touches; hidden while holding one, it gets that touch
+// cancelled. Keys reach every key listener of the running scene.
 #include <cstddef>
 #include <functional>
 #include <memory>

@@ -70,6 +70,17 @@ TEST_F(ButtonTest, HighlightFollowsTheFinger) {
     EXPECT_EQ(takeCalls(), (Calls{"began", "moved", "moved", "canceled"}));
 }
 
+TEST_F(ButtonTest, HiddenWhileHeldIsCanceledAndWorksWhenShownAgain) {
+    Button* b = makeButton(scene());
+    events().touchBegan(0, Vec2(200, 100));
+    b->setVisible(false);
+    events().touchMoved(0, Vec2(201, 100));
+    events().touchEnded(0, Vec2(201, 100));
+    b->setVisible(true);
+    tap(Vec2(200, 100));
+    EXPECT_EQ(takeCalls(), (Calls{"began", "canceled", "began", "ended"}));
+}
+
 TEST_F(ButtonTest, HitBoxIsInTheParentsCoordinates) {
     Node* holder = Node::create();
     holder->setPosition(Vec2(100, 100));

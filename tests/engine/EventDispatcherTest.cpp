@@ -139,6 +139,23 @@ TEST_F(EventDispatcherTest, HiddenPausedAndDisabledListenersGetNothing) {
     neverAdded->cleanup();
 }
 
+TEST_F(EventDispatcherTest, ClaimerHiddenDuringTheTouchIsCancelledOnce) {
+    Node* parent = box(scene(), Rect(0, 0, 100, 100));
+    Node* n = box(parent, Rect(0, 0, 100, 100));
+    spy(n, "n");
+    for (bool finishWhileHidden : {false, true}) {
+        events().touchBegan(0, Vec2(5, 5));
+        parent->setVisible(false);
+        if (!finishWhileHidden) {
+            events().touchMoved(0, Vec2(6, 6));
+            events().touchMoved(0, Vec2(7, 7));
+        }
+        events().touchEnded(0, Vec2(7, 7));
+        EXPECT_EQ(takeCalls(), (Calls{"n:began", "n:cancelled"}));
+        parent->setVisible(true);
+    }
+}
+
 TEST_F(EventDispatcherTest, CallbacksMayRemoveNodesAndListeners) {
     Node* back = box(scene(), Rect(0, 0, 100, 100));
     Node* front = box(scene(), Rect(0, 0, 100, 100));

@@ -67,6 +67,19 @@ TEST_F(MenuTest, FiresOnlyWhenLiftedOnThePressedItem) {
     EXPECT_TRUE(calls().empty());
 }
 
+TEST_F(MenuTest, HidingTheMenuDuringATapDropsTheTapButNotTheMenu) {
+    MenuItemImage* a = item("a", Vec2(0, 0));
+    Menu* menu = Menu::create(a);
+    scene()->addChild(menu);
+    events().touchBegan(0, centre);
+    menu->setVisible(false);
+    events().touchEnded(0, centre);
+    EXPECT_FALSE(a->isSelected());
+    menu->setVisible(true);
+    tap(centre);
+    EXPECT_EQ(takeCalls(), (Calls{"a"}));
+}
+
 TEST_F(MenuTest, DisabledOrHiddenMenuLetsTouchesThrough) {
     Node* back = box(scene(), Rect(0, 0, 768, 1024), -1);
     spy(back, "back");
