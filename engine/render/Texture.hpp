@@ -12,7 +12,8 @@ namespace eng {
 
 class Texture : public Ref {
 public:
-    // Uploads premultiplied RGBA pixels, rows top to bottom. nullptr on failure.
+    // Uploads premultiplied RGBA pixels, rows top to bottom (null pixels: contents
+    // undefined until drawn into). nullptr on failure.
     // Both factories return autoreleased textures (see Ref.hpp).
     static Texture* createFromPixels(int width, int height, const uint8_t* rgbaPremultiplied);
     // An empty texture to render into.
