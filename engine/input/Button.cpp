@@ -46,8 +46,8 @@ void Button::setEnabled(bool enabled) {
 bool Button::hitTest(const Vec2& world) const {
     Vec2 local = m_parent ? m_parent->convertToNodeSpace(world) : world;
     if (!getBoundingBox().containsPoint(local)) return false;
-    for (const Node* n = this; (n = enclosingScrollView(n));)
-        if (!static_cast<const ScrollView*>(n)->isPointInView(world)) return false;
+    for (const ScrollView* view = enclosingScrollView(this); view; view = enclosingScrollView(view))
+        if (!view->isPointInView(world)) return false;
     return true;
 }
 
