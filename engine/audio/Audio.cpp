@@ -142,7 +142,7 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
         log("audio: cannot play music \"%s\": %s", file.c_str(), Mix_GetError());
         return;
     }
-    if (Mix_PlayMusic(a.music, loop ? -1 : 1) != 0) {
+    if (Mix_PlayMusic(a.music, loop ? -1 : 0) != 0) {
         log("audio: cannot play music \"%s\": %s", file.c_str(), Mix_GetError());
         return;
     }

@@ -94,6 +94,19 @@ TEST_F(ActionsTest, OneLongFrameRunsEveryStepOnceInOrder) {
     EXPECT_EQ(m_node->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(ActionsTest, EachRepetitionStopsJustBeforeTheNextStarts) {
+    // A 2 s step, then a 5 s step repeated without end, in 1 s frames.
+    m_node->runAction(Sequence::create(spy("ring", 2.f), Repeat::create(spy("voice", 5.f), kRepeatForever)));
+    Calls expected{"ring:start"};
+    EXPECT_EQ(m_calls, expected);
+    for (int second = 1; second <= 12; ++second) {
+        step(1.f);
+        if (second == 2) expected.insert(expected.end(), {"ring:stop", "voice:start"});
+        if (second == 7 || second == 12) expected.insert(expected.end(), {"voice:stop", "voice:start"});
+        ASSERT_EQ(m_calls, expected) << "after " << second << " s";
+    }
+}
+
 TEST_F(ActionsTest, FinishedStepHandsItsLeftoverTimeToTheNext) {
     SpyAction* b = spy("b", 0.5f);
     m_node->runAction(Sequence::create(spy("a", 0.5f), b));
