@@ -153,6 +153,17 @@ TEST(SchedulerNodeTest, ANodesTimersFollowItsLifeInTheScene) {
     EXPECT_FALSE(node->isScheduled("tick"));
     director->step(1.f);
     EXPECT_EQ(runs, 1);
+
+    // A timer may remove its own node (freed at once: only the scene held it);
+    // the node's other timer due in the same step does not run.
+    Node* doomed = Node::create();
+    scene->addChild(doomed);
+    director->step(0.f);
+    doomed->scheduleOnce([doomed](float) { doomed->removeFromParent(); }, 0.5f, "leave");
+    doomed->scheduleOnce([&](float) { ++runs; }, 0.5f, "after");
+    director->step(1.f);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+    EXPECT_EQ(runs, 1);
     director->reset();
 }
 
