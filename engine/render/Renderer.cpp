@@ -208,10 +208,11 @@ bool encodePng(FILE* file, const Image& image, const std::string& path) {
         return false;
     }
     png_init_io(png, file);
-    // Speed over size: a fast zlib level with the cheap "up" filter keeps a
-    // full-screen save within a frame or two.
-    png_set_compression_level(png, 2);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    // Speed over size: the fastest zlib level and no row filter. Drawn art is
+    // mostly flat colour, which deflate packs well unfiltered (a 768 x 1024
+    // screen comes out near 100-250 kB instead of 3 MB).
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
                  static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB_ALPHA,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
