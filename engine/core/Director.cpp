@@ -49,7 +49,10 @@ Vec2 Director::convertToUI(const Vec2& worldPoint) const {
 void Director::runWithScene(Scene* scene) { replaceScene(scene); }
 
 void Director::replaceScene(Scene* scene) {
-    if (scene) m_next = scene;
+    if (!scene) return;
+    // A scene replaced before it ever ran goes with its actions and timers.
+    if (m_next && m_next.get() != scene) m_next->cleanup();
+    m_next = scene;
 }
 
 void Director::setNextScene() {

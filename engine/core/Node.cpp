@@ -21,6 +21,11 @@ constexpr float kPi = 3.14159265358979323846f;
 Node::Node() = default;
 
 Node::~Node() {
+    // A node that never ran (or was dropped without cleanup) must leave no
+    // timer or listener pointing at it.
+    Director* d = Director::getInstance();
+    d->getScheduler()->unscheduleAllForTarget(this);
+    d->getEventDispatcher()->removeEventListenersForTarget(this);
     for (Node* child : m_children) {
         child->m_parent = nullptr;
         child->release();

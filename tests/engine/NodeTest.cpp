@@ -1,0 +1,182 @@
+// Scene graph: z order, transforms and boxes, lifetime, scene replacement.
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.hpp"
+#include "engine/core/Layer.hpp"
+#include "engine/core/Sprite.hpp"
+#include "engine/core/Transition.hpp"
+#include "engine/time/Actions.hpp"
+
+using namespace eng;
+
+namespace {
+
+class NodeTest : public ::testing::Test {
+protected:
+    void TearDown() override { Director::getInstance()->reset(); }
+    static void expectNear(const Vec2& a, const Vec2& b) {
+        EXPECT_NEAR(a.x, b.x, 1e-3);
+        EXPECT_NEAR(a.y, b.y, 1e-3);
+    }
+};
+
+class Probe : public Node {
+public:
+    static Probe* create(int* alive) {
+        auto* p = new Probe();
+        p->m_alive = alive;
+        ++*alive;
+        p->autorelease();
+        return p;
+    }
+    ~Probe() override { --*m_alive; }
+
+private:
+    int* m_alive = nullptr;
+};
+
+Node* sized(float w, float h) {
+    Node* n = Node::create();
+    n->setContentSize(Size(w, h));
+    n->setAnchorPoint(Vec2(0.5f, 0.5f));
+    return n;
+}
+
+}  // namespace
+
+TEST_F(NodeTest, ChildrenSortByZThenArrival) {
+    Node* parent = Node::create();
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    Node* d = Node::create();
+    parent->addChild(a, 5);
+    parent->addChild(b, -1);
+    parent->addChild(c, 5);
+    parent->addChild(d);
+    const std::vector<Node*> expected = {b, d, a, c};
+    EXPECT_EQ(parent->getChildren(), expected);
+    a->setLocalZOrder(5);  // unchanged z keeps its place
+    b->setLocalZOrder(9);
+    const std::vector<Node*> after = {d, a, c, b};
+    EXPECT_EQ(parent->getChildren(), after);
+}
+
+TEST_F(NodeTest, TransformsBoxesAndConversions) {
+    Node* parent = Node::create();
+    Node* child = sized(100, 50);
+    parent->addChild(child);
+    child->setPosition(200, 300);
+    EXPECT_EQ(child->getBoundingBox().origin, Vec2(150, 275));
+    child->setScale(2.f, 0.5f);
+    Rect box = child->getBoundingBox();
+    EXPECT_FLOAT_EQ(box.size.width, 200);
+    EXPECT_FLOAT_EQ(box.size.height, 25);
+    child->setScale(1.f);
+    child->setRotation(90.f);  // clockwise: the box stands up
+    box = child->getBoundingBox();
+    EXPECT_NEAR(box.size.width, 50, 1e-3);
+    EXPECT_NEAR(box.size.height, 100, 1e-3);
+    // Clockwise turn sends the node's +x axis to the parent's -y.
+    expectNear(child->convertToWorldSpace(Vec2(100, 25)), Vec2(200, 250));
+    expectNear(child->convertToNodeSpace(Vec2(200, 250)), Vec2(100, 25));
+    // Negative scale mirrors the box in place.
+    child->setRotation(0.f);
+    child->setScale(-1.f, 1.f);
+    EXPECT_EQ(child->getBoundingBox().origin, Vec2(150, 275));
+}
+
+TEST_F(NodeTest, LayerSitsOnItsCornerAndScalesAboutTheWindowCentre) {
+    Layer* layer = Layer::create();
+    Size win = Director::getInstance()->getWinSize();
+    EXPECT_EQ(layer->getContentSize(), win);
+    layer->setScaleX(1.2f);
+    layer->setScaleY(0.95f);
+    Vec2 centre(win.width / 2, win.height / 2);
+    expectNear(layer->convertToWorldSpace(centre), centre);
+    expectNear(layer->convertToWorldSpace(Vec2(0, 0)), Vec2(centre.x - 1.2f * centre.x, centre.y - 0.95f * centre.y));
+    layer->setScale(1.f);
+    layer->setPosition(0, 210);
+    expectNear(layer->convertToWorldSpace(Vec2(10, 10)), Vec2(10, 220));
+    // Rotation turns about the centre too.
+    layer->setPosition(0, 0);
+    layer->setRotation(5.f);
+    expectNear(layer->convertToWorldSpace(centre), centre);
+}
+
+TEST_F(NodeTest, NodesLiveWhileHeldAndGoWithTheirParent) {
+    int alive = 0;
+    Node* parent = Node::create();
+    parent->retain();
+    parent->addChild(Probe::create(&alive));
+    Probe* removed = Probe::create(&alive);
+    parent->addChild(removed);
+    AutoreleasePool::drain();
+    EXPECT_EQ(alive, 2);
+    removed->removeFromParent();
+    EXPECT_EQ(alive, 1);
+    parent->release();
+    EXPECT_EQ(alive, 0);
+}
+
+TEST_F(NodeTest, RemovingANodeFromItsOwnActionIsSafe) {
+    int alive = 0;
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->step(0.f);
+    Probe* probe = Probe::create(&alive);
+    scene->addChild(probe);
+    probe->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([probe] { probe->removeFromParent(); }),
+                                       CallFunc::create([] {})}));
+    for (int i = 0; i < 20; ++i) Director::getInstance()->step(1.f / 60.f);
+    EXPECT_EQ(alive, 0);
+    EXPECT_EQ(scene->getChildrenCount(), 0u);
+}
+
+TEST_F(NodeTest, ReplacingASceneReleasesTheOldOneWithItsTimers) {
+    int alive = 0;
+    int fired = 0;
+    Director* d = Director::getInstance();
+    Scene* first = Scene::create();
+    Probe* probe = Probe::create(&alive);
+    first->addChild(probe);
+    probe->schedule([&fired](float) { ++fired; }, 0.f, "tick");
+    d->runWithScene(first);
+    d->step(1.f / 60.f);
+    EXPECT_EQ(d->getRunningScene(), first);
+    d->step(1.f / 60.f);
+    EXPECT_GE(fired, 1);
+    d->replaceScene(Scene::create());
+    d->step(1.f / 60.f);
+    int before = fired;
+    d->step(1.f / 60.f);
+    EXPECT_EQ(fired, before);
+    EXPECT_EQ(alive, 0);
+
+    // Replaced twice in one frame: the scene that never ran goes too.
+    Scene* never = Scene::create();
+    never->addChild(Probe::create(&alive));
+    never->getChildren()[0]->runAction(RepeatForever::create(DelayTime::create(1.f)));
+    d->replaceScene(never);
+    d->replaceScene(Scene::create());
+    d->step(1.f / 60.f);
+    EXPECT_EQ(alive, 0);
+}
+
+TEST_F(NodeTest, FadeTransitionRunsTheNewSceneAtOnceAndSwapsAtItsEnd) {
+    Director* d = Director::getInstance();
+    RefPtr<Scene> out(Scene::create());
+    d->runWithScene(out.get());
+    d->step(1.f / 60.f);
+    Scene* in = Scene::create();
+    int ticks = 0;
+    in->schedule([&ticks](float) { ++ticks; }, 0.f, "tick");
+    d->replaceScene(TransitionFade::create(0.5f, in));
+    d->step(1.f / 60.f);
+    EXPECT_NE(d->getRunningScene(), in);
+    EXPECT_TRUE(in->isRunning());
+    for (int i = 0; i < 31; ++i) d->step(1.f / 60.f);
+    EXPECT_EQ(d->getRunningScene(), in);
+    EXPECT_GT(ticks, 25);
+    EXPECT_FALSE(out->isRunning());
+}
