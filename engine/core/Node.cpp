@@ -185,8 +185,13 @@ size_t Node::getNumberOfRunningActions() const {
 
 void Node::schedule(std::function<void(float)> callback, float interval, unsigned repeat, float delay,
                     const std::string& key) {
-    Director::getInstance()->getScheduler()->schedule(std::move(callback), this, interval, repeat,
-                                                       delay, !m_running, key);
+    // The node stays alive while its own callback runs, even if it removes itself.
+    auto guarded = [this, cb = std::move(callback)](float dt) {
+        RefPtr<Node> keep(this);
+        cb(dt);
+    };
+    Director::getInstance()->getScheduler()->schedule(std::move(guarded), this, interval, repeat, delay,
+                                                       !m_running, key);
 }
 
 void Node::schedule(std::function<void(float)> callback, float interval, const std::string& key) {
