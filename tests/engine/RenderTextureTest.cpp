@@ -35,7 +35,12 @@ RefPtr<Sprite> square(int side, Color3B tint = Color3B::white(), uint8_t alpha =
 
 class RenderTextureTest : public GlTest {
 protected:
-    RefPtr<RenderTexture> rt{RenderTexture::create(kSize, kSize)};
+    void SetUp() override {
+        GlTest::SetUp();
+        rt = RenderTexture::create(kSize, kSize);
+        ASSERT_TRUE(rt);
+    }
+    RefPtr<RenderTexture> rt;
 
     void stamp(Node* node) {
         rt->begin();
