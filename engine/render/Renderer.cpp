@@ -102,9 +102,10 @@ struct State {
     float appliedProjection[4] = {0, 0, 0, 0};
 };
 
+// Never destroyed: textures held by other statics may die after it at exit.
 State& state() {
-    static State s;
-    return s;
+    static State* s = new State();
+    return *s;
 }
 
 void invalidateCache(State& s) {

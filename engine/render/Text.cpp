@@ -19,11 +19,11 @@ namespace {
 
 using FontKey = std::tuple<std::string, int, bool>;
 
-// Fonts stay open for the life of the process; a font that failed is kept as
-// nullptr so it is reported once.
+// Fonts stay open for the life of the process (the map is never destroyed);
+// a font that failed is kept as nullptr so it is reported once.
 TTF_Font* font(const std::string& file, int size, bool bold) {
     static bool ttfReady = false;
-    static std::map<FontKey, TTF_Font*> fonts;
+    static auto& fonts = *new std::map<FontKey, TTF_Font*>();
     if (!ttfReady) {
         if (TTF_Init() != 0) {
             static bool reported = false;

@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "engine/core/Ref.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace eng::test {
@@ -39,6 +40,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(ensureGlContext()) << "no GLES2 context: " << SDL_GetError();
     }
+    // Factories hand objects to the pool; nothing else drains it in these tests.
+    void TearDown() override { AutoreleasePool::drain(); }
 };
 
 // The screen framebuffer of the test window is 256 x 256 pixels.

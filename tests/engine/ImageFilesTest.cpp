@@ -35,6 +35,7 @@ protected:
     void TearDown() override {
         setLogSink(nullptr);
         setDataDir(m_oldDataDir);
+        GlTest::TearDown();
     }
     size_t logLinesWith(const std::string& text) const {
         size_t n = 0;

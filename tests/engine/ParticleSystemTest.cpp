@@ -61,6 +61,7 @@ protected:
         setLogSink(nullptr);
         setDataDir(m_oldDataDir);
         TextureCache::instance().clear();
+        GlTest::TearDown();
     }
 
     void writePlist(const std::string& name, const Keys& keys, const std::string& extra = "") {

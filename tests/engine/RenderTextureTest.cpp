@@ -155,6 +155,7 @@ protected:
         setTraceSink(nullptr);
         setLogSink(nullptr);
         setWritableDir(m_oldWritable);
+        GlTest::TearDown();
     }
     ScratchDir m_scratch;
     const std::string& m_dir = m_scratch.path();
