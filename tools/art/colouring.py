@@ -53,7 +53,7 @@ def page_cat():
 
 
 def page_house():
-    return (_ground(215, 8) + _p(D.house, 30, 40, 330) + _p(D.tree, -135, 90, 190)
+    return (_ground(215, 8) + _p(D.house, 30, 40, 330) + _p(D.tree, -115, 90, 190)
             + _p(D.cloud, -80, -200, 150) + _p(D.sun, 105, -185, 100, face=False))
 
 
@@ -61,7 +61,7 @@ def page_fish():
     weed = "".join(f'<path d="M{CX + x},{CY + 240} C{CX + x - 30},{CY + 170} {CX + x + 30},{CY + 120} '
                    f'{CX + x},{CY + 40}"{_ink().ln(0.8)}/>' for x in (-165, 160))
     return (weed + _ground(240, 12) + _p(D.fish, 10, -20, 360)
-            + _bubbles([(-120, -190, 22), (-80, -235, 14), (120, -200, 18), (140, 140, 16)]))
+            + _bubbles([(-120, -190, 22), (-80, -222, 14), (120, -200, 18), (140, 140, 16)]))
 
 
 def page_flower():
