@@ -81,7 +81,7 @@ class Canvas:
 
     def save(self, path, background="none"):
         run(["convert", "-size", f"{self.width}x{self.height}", f"xc:{background}"]
-            + self.args + ["-background", "none", "-flatten", path])
+            + self.args + ["-background", "none", "-flatten", "-depth", "8", path])
 
 
 def run(cmd):
@@ -97,8 +97,8 @@ def png_size(path):
 
 
 def checker(path, width, height, cell=16):
-    """A light grey checkerboard, so that transparent parts of a picture show."""
-    run(["convert", "-size", f"{cell * 2}x{cell * 2}", "xc:#f4f4f4", "-fill", "#d0d0d0",
+    """A mid-grey checkerboard: transparent parts show, and so do white and dark pictures."""
+    run(["convert", "-size", f"{cell * 2}x{cell * 2}", "xc:#c8c8c8", "-fill", "#9c9c9c",
          "-draw", f"rectangle 0,0 {cell - 1},{cell - 1}",
          "-draw", f"rectangle {cell},{cell} {cell * 2 - 1},{cell * 2 - 1}",
          "-write", "mpr:tile", "+delete", "-size", f"{width}x{height}", "tile:mpr:tile", path])
@@ -132,22 +132,31 @@ def manifest_pictures():
 
 
 def contact_sheet(data_dir, out, tmp, missing):
-    files = []
+    present = []
     for name in manifest_pictures():
-        path = os.path.join(data_dir, name)
-        if os.path.exists(path):
-            w, h = png_size(path)
-            files += ["-label", f"{name}\\n{w}x{h}", path]
+        if os.path.exists(os.path.join(data_dir, name)):
+            present.append(name)
         else:
             missing.add(name)
-    if not files:
+    if not present:
         return
+
+    def thumbnail(i):
+        # Shrunk side by side, the label stored in the thumbnail: montage is slow with both.
+        thumb = os.path.join(tmp, f"thumb{i}.png")
+        w, h = png_size(os.path.join(data_dir, present[i]))
+        run(["convert", os.path.join(data_dir, present[i]), "-thumbnail", "150x150>",
+             "-set", "label", f"{present[i]}\\n{w}x{h}", thumb])
+        return thumb
+
+    with concurrent.futures.ThreadPoolExecutor() as pool:
+        thumbs = list(pool.map(thumbnail, range(len(present))))
     tile = os.path.join(tmp, "tile.png")
     checker(tile, 64, 64, cell=8)
-    run(["montage", "-font", os.path.join(data_dir, "GOTHICI.ttf") if os.path.exists(
-        os.path.join(data_dir, "GOTHICI.ttf")) else "DejaVu-Sans", "-pointsize", "11",
+    font = os.path.join(data_dir, "GOTHICI.ttf")
+    run(["montage", "-font", font if os.path.exists(font) else "DejaVu-Sans", "-pointsize", "11",
          "-texture", tile, "-background", "none", "-fill", "black", "-geometry", "150x150>+6+6",
-         "-tile", "16x"] + files + [out])
+         "-tile", "16x", "-label", "%l"] + thumbs + ["-depth", "8", out])
 
 
 def frame(c, bg, backdrop, backdrop_pos):
