@@ -181,7 +181,7 @@ def princess_voice(ws):
 def call_rec_cut(ws):
     """Hang-up: two falling beeps."""
     hi = ws.synth(0.09, "square", "880", "lowpass", "3000", "fade", "h", "0.005", "0.09", "0.03")
-    lo = ws.synth(0.12, "square", "587", "lowpass", "3000", "fade", "h", "0.005", "0.12", "0.06")
+    lo = ws.synth(0.1, "square", "587", "lowpass", "3000", "fade", "h", "0.005", "0.1", "0.05")
     return ws.concat([hi, ws.silence(0.03), lo])
 
 
