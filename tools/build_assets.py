@@ -257,14 +257,19 @@ def main(argv=None):
     todo = [name for name, (d, _job) in sorted(outputs.items())
             if old_outputs.get(name) != d or not os.path.exists(os.path.join(out_dir, name))]
 
-    # Outputs that no source makes any more would hide a missing file.
-    for name in sorted(set(old_outputs) - set(outputs)):
-        path = os.path.join(out_dir, name)
-        if os.path.exists(path):
-            os.remove(path)
-            print(f"removed {name} (no longer produced)")
+    # Outputs that no source makes any more would hide a missing file. After a source
+    # failed, its files are kept: they are not stale, only not made this time.
+    stale = sorted(set(old_outputs) - set(outputs))
+    if not errors:
+        for name in stale:
+            path = os.path.join(out_dir, name)
+            if os.path.exists(path):
+                os.remove(path)
+                print(f"removed {name} (no longer produced)")
+        stale = []
 
-    new_outputs = {n: d for n, d in old_outputs.items() if n in outputs and n not in todo}
+    new_outputs = {n: d for n, d in old_outputs.items()
+                   if (n in outputs and n not in todo) or n in stale}
     if todo:
         print(f"building {len(todo)} of {len(outputs)} files with {args.jobs} jobs")
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
