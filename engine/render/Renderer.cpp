@@ -87,6 +87,8 @@ struct State {
 
     std::vector<QuadVertex> vertices;
     GLuint batchTexture = 0;
+    const Texture* batchTextureObject = nullptr;
+    bool batchNearest = false;
     BlendFunc batchBlend;
 
     std::vector<Target> targets;
@@ -351,15 +353,41 @@ void Renderer::endFrame() {
     }
 }
 
+namespace {
+
+bool nearInteger(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+// A big picture whose texels land one to one on the target's pixels
+// (unrotated, unscaled, on whole pixels) samples the same with nearest
+// filtering, which a software rasteriser draws far faster. Small pictures are
+// left alone: switching filters between them would only break batches.
+bool isPixelExact(const State& s, const Texture& texture, const Quad& q) {
+    if (s.targets.empty() || texture.width() * texture.height() < 256 * 256) return false;
+    const Target& t = s.targets.back();
+    const float sx = static_cast<float>(t.pixelWidth) / t.worldWidth;
+    const float sy = static_cast<float>(t.pixelHeight) / t.worldHeight;
+    const QuadVertex* v = q.v;
+    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return false;
+    const float du = std::fabs(v[1].u - v[0].u), dv = std::fabs(v[2].v - v[0].v);
+    const float w = std::fabs(v[1].x - v[0].x) * sx, h = std::fabs(v[2].y - v[0].y) * sy;
+    return std::fabs(w - du * texture.width()) < 1e-3f && std::fabs(h - dv * texture.height()) < 1e-3f &&
+           nearInteger(v[0].x * sx) && nearInteger(v[0].y * sy);
+}
+
+}  // namespace
+
 void Renderer::drawQuad(const Texture* texture, const Quad& quad, const BlendFunc& blend) {
     State& s = state();
     if (!s.program && !initGL()) return;
     GLuint tex = texture ? texture->glId() : s.whiteTexture;
-    if (!s.vertices.empty() &&
-        (tex != s.batchTexture || blend != s.batchBlend || s.vertices.size() >= kMaxQuadsPerBatch * 4)) {
+    const bool nearest = texture && isPixelExact(s, *texture, quad);
+    if (!s.vertices.empty() && (tex != s.batchTexture || nearest != s.batchNearest || blend != s.batchBlend ||
+                                s.vertices.size() >= kMaxQuadsPerBatch * 4)) {
         flush();
     }
     s.batchTexture = tex;
+    s.batchTextureObject = texture;
+    s.batchNearest = nearest;
     s.batchBlend = blend;
     s.vertices.insert(s.vertices.end(), quad.v, quad.v + 4);
 }
@@ -374,6 +402,7 @@ void Renderer::flush() {
     }
     applyTarget(s);
     bindTexture(s.batchTexture);
+    if (s.batchTextureObject) s.batchTextureObject->applyFilter(s.batchNearest);
     applyBlend(s, s.batchBlend);
     GL_CHECK(glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vertices.size() * sizeof(QuadVertex)),
                           s.vertices.data(), GL_STREAM_DRAW));
@@ -381,6 +410,7 @@ void Renderer::flush() {
     GL_CHECK(glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr));
     ++s.drawCalls;
     s.vertices.clear();
+    s.batchTextureObject = nullptr;
 }
 
 uint32_t Renderer::drawCallsThisFrame() const { return state().drawCalls; }

@@ -55,10 +55,18 @@ Texture::~Texture() {
 }
 
 void Texture::setSmooth(bool smooth) {
+    m_smooth = smooth;
     Renderer::instance().bindTexture(m_id);
-    GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
+    applyFilter(!smooth);
+}
+
+void Texture::applyFilter(bool nearest) const {
+    nearest = nearest || !m_smooth;
+    if (nearest == m_nearestApplied) return;
+    GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    m_nearestApplied = nearest;
 }
 
 TextureCache& TextureCache::instance() {

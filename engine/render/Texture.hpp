@@ -25,12 +25,18 @@ public:
     int height() const { return m_height; }
     // Linear filtering (default) or nearest.
     void setSmooth(bool smooth);
+    bool isSmooth() const { return m_smooth; }
+    // Sets the GL filter for the next draw (the texture must be bound): nearest
+    // when asked for or when the texture is not smooth. Skips unchanged state.
+    void applyFilter(bool nearest) const;
 
 private:
     Texture() = default;
     uint32_t m_id = 0;
     int m_width = 0;
     int m_height = 0;
+    bool m_smooth = true;
+    mutable bool m_nearestApplied = false;
 };
 
 class TextureCache {

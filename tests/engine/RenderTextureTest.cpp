@@ -209,3 +209,42 @@ TEST_F(RenderTextureTest, InvalidSizeGivesAnInertNode) {
 
 }  // namespace
 }  // namespace eng::test
+
+namespace eng::test {
+
+// Big pictures drawn one texel per pixel take the fast nearest path: the
+// picture must come out unchanged, and a half-pixel offset must still blend.
+TEST(RenderTextureExactCopy, PixelExactPictureIsCopiedUnchanged) {
+    ASSERT_TRUE(ensureGlContext());
+    constexpr int side = 300;
+    std::vector<uint8_t> px(static_cast<size_t>(side) * side * 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            uint8_t* p = &px[(static_cast<size_t>(y) * side + x) * 4];
+            p[0] = static_cast<uint8_t>(x * 7);
+            p[1] = static_cast<uint8_t>(y * 5);
+            p[2] = static_cast<uint8_t>((x ^ y) & 0xff);
+            p[3] = 255;
+        }
+    RefPtr<Sprite> picture(Sprite::createWithTexture(Texture::createFromPixels(side, side, px.data())));
+    RefPtr<RenderTexture> target(RenderTexture::create(side, side));
+    picture->setPosition(side / 2.f, side / 2.f);
+    target->begin();
+    target->drawNode(picture.get());
+    target->end();
+    Image exact = target->readImage();
+    ASSERT_EQ(exact.rgba, px);
+
+    // Half a pixel off: neighbouring texels mix, as linear filtering does.
+    picture->setPosition(side / 2.f + 0.5f, side / 2.f);
+    target->clear(Color4F(0, 0, 0, 0));
+    target->begin();
+    target->drawNode(picture.get());
+    target->end();
+    Image shifted = target->readImage();
+    const uint8_t* p = pixelAt(shifted, 100, 10);
+    EXPECT_NEAR(p[0], (uint8_t(99 * 7) + uint8_t(100 * 7)) / 2, 3);
+    AutoreleasePool::drain();
+}
+
+}  // namespace eng::test
