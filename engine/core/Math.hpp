@@ -41,8 +41,10 @@ struct Rect {
     float getMaxY() const { return origin.y + size.height; }
     float getMidX() const { return origin.x + size.width * 0.5f; }
     float getMidY() const { return origin.y + size.height * 0.5f; }
-    // Edges included.
+    // Edges included. A rectangle without area (a node scaled to 0, a picture
+    // that failed to load) contains no point at all.
     bool containsPoint(const Vec2& p) const {
+        if (size.width <= 0.f || size.height <= 0.f) return false;
         return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
     }
     // Touching edges count as intersecting.

@@ -80,6 +80,10 @@ TEST_F(NodeTest, TransformsBoxesAndConversions) {
     // Clockwise turn sends the node's +x axis to the parent's -y.
     expectNear(child->convertToWorldSpace(Vec2(100, 25)), Vec2(200, 250));
     expectNear(child->convertToNodeSpace(Vec2(200, 250)), Vec2(100, 25));
+    // A node scaled to nothing covers no point, not even its own position.
+    child->setScale(0.f, 1.f);
+    EXPECT_FALSE(child->getBoundingBox().containsPoint(Vec2(200, 300)));
+    EXPECT_TRUE(Rect(0, 0, 10, 10).containsPoint(Vec2(10, 10)));  // edges count
     // Negative scale mirrors the box in place.
     child->setRotation(0.f);
     child->setScale(-1.f, 1.f);

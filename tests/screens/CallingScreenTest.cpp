@@ -164,10 +164,11 @@ TEST_F(Calling, OutsideRingingTheAnswerButtonHasNoArea) {
     press(cs()->callButton());
     ASSERT_TRUE(inCall());
     clearLines();
-    // Where the answer button stands while ringing: now only the reject button's box.
-    tap(384 + 46, 203);
+    // Right on the shrunken answer button's centre, inside the reject button's box.
+    tap(384 + 50, 200);
     EXPECT_FALSE(cs()->callLayer()->isVisible());
     EXPECT_EQ(countTraced("loop=1"), 0);
+    EXPECT_EQ(countTraced("effect-stop-all"), 1);
 }
 
 TEST_F(Calling, SoundActionStopsOnlyWhenItsTimeIsOver) {
