@@ -31,6 +31,15 @@ bool inList(const FrameSize (&list)[N], float w, float h) {
 
 }  // namespace
 
+ScreenShape classifyFrame(float width, float height) {
+    ScreenShape shape;
+    float ratio = width > height ? height / width : width / height;
+    shape.tall = static_cast<double>(ratio) <= 0.7;
+    shape.designWidth = width < height ? 768.f : 1024.f;
+    shape.designHeight = width > height ? 768.f : 1024.f;
+    return shape;
+}
+
 GameApp::GameApp() = default;
 GameApp::~GameApp() = default;
 
@@ -62,13 +71,11 @@ bool GameApp::applicationDidFinishLaunching() {
                                              : inList(kPortraitScreens, frame.width, frame.height);
     eng::log("Iphone5 is %d", listed ? 1 : 0);
 
-    float ratio = frame.width > frame.height ? frame.height / frame.width : frame.width / frame.height;
-    isIphone5 = static_cast<double>(ratio) <= 0.7;
+    const ScreenShape shape = classifyFrame(frame.width, frame.height);
+    isIphone5 = shape.tall;
     if (isIphone5) iphonePos = 167;
-
-    float designW = frame.width < frame.height ? 768.f : 1024.f;
-    float designH = frame.width > frame.height ? 768.f : 1024.f;
-    director->getOpenGLView()->setDesignResolutionSize(designW, designH, eng::ResolutionPolicy::ExactFit);
+    director->getOpenGLView()->setDesignResolutionSize(shape.designWidth, shape.designHeight,
+                                                       eng::ResolutionPolicy::ExactFit);
 
     eng::Audio& audio = eng::Audio::instance();
     audio.playBackgroundMusic("bg_Music.mp3", true);

@@ -17,6 +17,16 @@ public:
     void FinishApp();
 };
 
+// The screen shape launch decides on: tall-screen flag and design size.
+struct ScreenShape {
+    bool tall = false;
+    float designWidth = 768.f;
+    float designHeight = 1024.f;
+};
+// Ratio of the short to the long side in single precision; tall when it is
+// at most 0.7. Design 768 wide unless the frame is not narrower than high.
+ScreenShape classifyFrame(float width, float height);
+
 // The native start hook: logs under the tag "main" and creates the single
 // GameApp, which lives until the process ends.
 GameApp* startNativeApp();

@@ -49,12 +49,6 @@ SceneId activityForTag(int tag) {
 
 Main_Level_1* Main_Level_1::create() { return createAndInit<Main_Level_1>(); }
 
-Scene* Main_Level_1::createScene() {
-    Scene* scene = Scene::create();
-    if (Main_Level_1* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Main_Level_1::init() {
     if (!Layer::init()) return false;
     Vec2 c = screenCentre();

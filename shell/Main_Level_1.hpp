@@ -3,6 +3,7 @@
 // in a vertically scrolling panel. Releasing an icon opens its activity 0.2 s
 // later; the back key asks the host whether to leave.
 #include "engine/core/Layer.hpp"
+#include "shell/ActivityFrame.hpp"
 #include "engine/core/Sprite.hpp"
 #include "engine/input/EventDispatcher.hpp"
 
@@ -13,7 +14,7 @@ class ScrollView;
 class Main_Level_1 : public eng::Layer {
 public:
     static Main_Level_1* create();
-    static eng::Scene* createScene();
+    static eng::Scene* createScene() { return makeScene<Main_Level_1>(); }
     bool init() override;
 
     // Touch callback of every icon; acts on release only.

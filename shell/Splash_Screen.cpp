@@ -12,12 +12,6 @@ using namespace eng;
 
 Splash_Screen* Splash_Screen::create() { return createAndInit<Splash_Screen>(); }
 
-Scene* Splash_Screen::createScene() {
-    Scene* scene = Scene::create();
-    if (Splash_Screen* layer = create()) scene->addChild(layer);
-    return scene;
-}
-
 bool Splash_Screen::init() {
     if (!Layer::init()) return false;
     Vec2 c = screenCentre();

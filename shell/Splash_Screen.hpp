@@ -2,13 +2,14 @@
 // The title picture with blinking eyes; after 0.7 s it gives way to the home
 // screen. The back key is ignored here.
 #include "engine/core/Layer.hpp"
+#include "shell/ActivityFrame.hpp"
 #include "engine/core/Sprite.hpp"
 #include "engine/input/EventDispatcher.hpp"
 
 class Splash_Screen : public eng::Layer {
 public:
     static Splash_Screen* create();
-    static eng::Scene* createScene();
+    static eng::Scene* createScene() { return makeScene<Splash_Screen>(); }
     bool init() override;
 
     void OpenLevelScreen(float dt = 0.f);

@@ -86,13 +86,10 @@ void ScreenTest::setFrame(int frameWidth, int frameHeight) {
     GLView* view = Director::getInstance()->getOpenGLView();
     view->clearDesignResolution();
     view->setFrameSize(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
-    float designW = frameWidth < frameHeight ? 768.f : 1024.f;
-    float designH = frameWidth > frameHeight ? 768.f : 1024.f;
-    float ratio = frameWidth > frameHeight ? static_cast<float>(frameHeight) / frameWidth
-                                           : static_cast<float>(frameWidth) / frameHeight;
-    isIphone5 = static_cast<double>(ratio) <= 0.7;
+    const ScreenShape shape = classifyFrame(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
+    isIphone5 = shape.tall;
     iphonePos = isIphone5 ? 167 : 0;
-    view->setDesignResolutionSize(designW, designH, ResolutionPolicy::ExactFit);
+    view->setDesignResolutionSize(shape.designWidth, shape.designHeight, ResolutionPolicy::ExactFit);
 }
 
 void ScreenTest::launch(int frameWidth, int frameHeight) {
