@@ -6,10 +6,10 @@
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/Menu.hpp"
-#include "engine/render/RenderTexture.hpp"
 #include "engine/time/Actions.hpp"
 #include "platform/PlatformHelper.hpp"
 #include "shell/ActivityFrame.hpp"
+#include "shell/Snapshot.hpp"
 
 using namespace eng;
 
@@ -153,26 +153,17 @@ void SettingPanel::shareSnapshot() {
     Size win = Director::getInstance()->getWinSize();
     int w = isIphone5 ? 768 : static_cast<int>(win.width);
     int h = isIphone5 ? 1350 : static_cast<int>(win.height);
-    RenderTexture* target = RenderTexture::create(w, h);
-    target->begin();
-    m_menu->setVisible(false);
+    // The tall picture shows the layer unsqueezed and lifted into the taller target.
     float oldScaleY = scene->getScaleY();
     if (isIphone5) {
         scene->setScaleY(1.f);
         scene->setPosition(0, 210 * m_sy);
     }
-    target->drawNode(scene);
-    m_menu->setVisible(true);
-    target->end();
-    Renderer::instance().flush();
+    bool saved = saveSnapshot(scene, w, h, {m_menu});
     if (isIphone5) {
         scene->setScaleY(oldScaleY);
         scene->setPosition(0, 0);
     }
     // A failed save must not send the host a missing or stale picture.
-    if (!target->saveToFile("Image_Save.png")) {
-        eng::log("the snapshot could not be saved; nothing is shared");
-        return;
-    }
-    PlatformHelper::shareImage();
+    if (saved) PlatformHelper::shareImage();
 }
