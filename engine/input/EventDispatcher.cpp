@@ -1,6 +1,7 @@
 #include "engine/input/EventDispatcher.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 
@@ -206,7 +207,14 @@ void EventDispatcher::resumeEventListenersForTarget(Node* node) {
         if (l->m_node == node) l->m_paused = false;
 }
 
+namespace {
+// A point at infinity or NaN would poison every position computed from it
+// (a scroll offset, a dragged piece) for the rest of the scene.
+bool finite(const Vec2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+}  // namespace
+
 void EventDispatcher::touchBegan(int id, const Vec2& world) {
+    if (!finite(world)) return;
     // A finger that goes down again without having been lifted ends the old touch first.
     if (m_impl->touches.count(id)) touchCancelled(id, m_impl->touches[id]->location);
     auto touch = std::make_shared<Touch>();
@@ -231,15 +239,20 @@ void EventDispatcher::touchBegan(int id, const Vec2& world) {
 }
 
 void EventDispatcher::touchMoved(int id, const Vec2& world) {
+    if (!finite(world)) return;
     m_impl->finishOrMove(id, world, false, &EventListenerTouchOneByOne::onTouchMoved);
 }
 
 void EventDispatcher::touchEnded(int id, const Vec2& world) {
+    // Lifted nowhere: the finger lets go where it was last seen, without acting.
+    if (!finite(world)) return touchCancelled(id, world);
     m_impl->finishOrMove(id, world, true, &EventListenerTouchOneByOne::onTouchEnded);
 }
 
 void EventDispatcher::touchCancelled(int id, const Vec2& world) {
-    m_impl->finishOrMove(id, world, true, &EventListenerTouchOneByOne::onTouchCancelled);
+    auto found = m_impl->touches.find(id);
+    if (found == m_impl->touches.end()) return;
+    m_impl->finishOrMove(id, finite(world) ? world : found->second->location, true, &EventListenerTouchOneByOne::onTouchCancelled);
 }
 
 size_t EventDispatcher::listenerCount() const { return m_impl->listeners.size(); }

@@ -83,7 +83,8 @@ public:
     void pauseEventListenersForTarget(Node* node);
     void resumeEventListenersForTarget(Node* node);
 
-    // Input from the platform (world coordinates).
+    // Input from the platform (world coordinates). Points that are not
+    // finite are dropped; an end at such a point cancels the touch instead.
     void touchBegan(int id, const Vec2& world);
     void touchMoved(int id, const Vec2& world);
     void touchEnded(int id, const Vec2& world);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <csignal>
+
 namespace eng {
 namespace {
 
@@ -9,6 +11,10 @@ bool& quitFlag() {
     static bool flag = false;
     return flag;
 }
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void onStopSignal(int signal) { g_stopSignal = signal; }
 
 }  // namespace
 
@@ -22,5 +28,17 @@ void requestQuit() {
 }
 
 bool quitRequested() { return quitFlag(); }
+
+void catchStopSignals() {
+    // SDL would turn these signals into a quit event, which a tour never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int stopSignal() { return g_stopSignal; }
 
 }  // namespace eng

@@ -8,4 +8,10 @@ void requestQuit();
 // True once requestQuit() was called.
 bool quitRequested();
 
+// From now on SIGINT and SIGTERM only record their number; the loops and
+// tours stop at their next step and the program exits with 128 + signal.
+void catchStopSignals();
+// The stop signal that arrived, or 0.
+int stopSignal();
+
 }  // namespace eng

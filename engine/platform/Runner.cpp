@@ -1,7 +1,10 @@
 #include <SDL.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +54,7 @@ public:
     void background() override { m_app.applicationDidEnterBackground(); }
     void foreground() override { m_app.applicationWillEnterForeground(); }
     bool shot(const std::string& file) override { return writeShot(file); }
+    bool stopRequested() override { return stopSignal() != 0; }
 
 private:
     Application& m_app;
@@ -131,11 +135,16 @@ bool pumpEvents(Application& app) {
     return true;
 }
 
+// The conventional exit status of a program ended by a signal.
+int stoppedStatus() { return 128 + stopSignal(); }
+
+bool running(Application& app) { return !quitRequested() && stopSignal() == 0 && pumpEvents(app); }
+
 int runWindowed(Application& app) {
     Director* d = Director::getInstance();
     Uint64 freq = SDL_GetPerformanceFrequency();
     Uint64 last = SDL_GetPerformanceCounter();
-    while (!quitRequested() && pumpEvents(app)) {
+    while (running(app)) {
         if (!d->isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();
@@ -152,20 +161,26 @@ int runWindowed(Application& app) {
         double rest = d->getAnimationInterval() - spent;
         if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
     }
-    return 0;
+    return stopSignal() ? stoppedStatus() : 0;
 }
 
 int runHeadless(Application& app, const RunOptions& options) {
     Director* d = Director::getInstance();
     if (options.script.empty()) {
-        while (!quitRequested() && pumpEvents(app)) {
+        while (running(app)) {
             if (d->isAnimating()) d->step(kHeadlessStep);
         }
-        return 0;
+        return stopSignal() ? stoppedStatus() : 0;
+    }
+    struct stat st {};
+    if (::stat(options.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "toyphone: the script %s is a folder, not a file\n", options.script.c_str());
+        return 2;
     }
     std::ifstream in(options.script);
     if (!in) {
-        std::fprintf(stderr, "toyphone: cannot read the script %s\n", options.script.c_str());
+        std::fprintf(stderr, "toyphone: cannot read the script %s: %s\n", options.script.c_str(),
+                     std::strerror(errno));
         return 2;
     }
     std::stringstream text;
@@ -179,7 +194,7 @@ int runHeadless(Application& app, const RunOptions& options) {
     ProgramTourHost host(app);
     if (!runTour(commands, host, error)) {
         std::fprintf(stderr, "toyphone: %s: %s\n", options.script.c_str(), error.c_str());
-        return 3;
+        return stopSignal() ? stoppedStatus() : 3;
     }
     return 0;
 }
@@ -215,6 +230,10 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             o.frameHeight = static_cast<int>(h);
         } else if (arg == "--script") {
             if (!value(o.script)) return false;
+            if (o.script.empty()) {
+                error = "--script needs a file name";
+                return false;
+            }
         } else if (arg == "--clock") {
             if (!value(v)) return false;
             size_t colon = v.find(':');
@@ -237,6 +256,10 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             o.seed = static_cast<uint32_t>(s);
         } else if (arg == "--writable") {
             if (!value(o.writable)) return false;
+            if (o.writable.empty()) {
+                error = "--writable needs a folder name";
+                return false;
+            }
         } else {
             error = "unknown option " + arg;
             return false;
@@ -261,10 +284,34 @@ void applyRunOptions(const RunOptions& options) {
     }
 }
 
+// SDL falls back to an invisible surface when there is no display; a
+// player would see nothing, so only an explicit choice gets one.
+bool hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return false;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strcmp(asked, driver) == 0;
+}
+
 int runApplication(Application& app, const RunOptions& options) {
+    catchStopSignals();
     applyRunOptions(options);
+    if (!options.writable.empty()) {
+        struct stat st {};
+        if (::stat(writableDir().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            std::fprintf(stderr, "toyphone: cannot use %s as the writable folder\n", options.writable.c_str());
+            return 2;
+        }
+    }
+    const char* hint = "; to play without a window, run toyphone --headless";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "toyphone: cannot start SDL: %s\n", SDL_GetError());
+        std::fprintf(stderr, "toyphone: cannot start SDL: %s%s\n", SDL_GetError(), options.headless ? "" : hint);
+        return 1;
+    }
+    if (!options.headless && !hasDisplay()) {
+        std::fprintf(stderr, "toyphone: there is no display to open the window on%s\n", hint);
+        SDL_Quit();
         return 1;
     }
     Audio::instance().init();

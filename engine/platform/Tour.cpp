@@ -23,6 +23,12 @@ const Shape kShapes[] = {
 };
 
 constexpr float kFrame = 1.f / 60.f;
+// Points this far from the origin lie far outside any frame (the design area
+// is at most 1024 units across); much larger ones overflow the view
+// conversion to infinity.
+constexpr float kFarOutside = 10000.f;
+// One command may take up to a simulated day.
+constexpr float kLongestTime = 86400.f;
 
 Vec2 toView(float x, float y) { return Director::getInstance()->convertToUI(Vec2(x, y)); }
 
@@ -51,11 +57,16 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
         TourCommand cmd;
         cmd.line = lineNo;
         cmd.name = name;
+        const std::string where = "line " + std::to_string(lineNo) + ": ";
         for (int i = 0; i < shape->numbers; ++i) {
             float v;
-            if (!(words >> v)) {
-                error = "line " + std::to_string(lineNo) + ": '" + name + "' needs " +
-                        std::to_string(shape->numbers) + " numbers";
+            if (!(words >> v) || !std::isfinite(v)) {
+                error = where + "'" + name + "' needs " + std::to_string(shape->numbers) + " numbers";
+                return false;
+            }
+            const bool isTime = (name == "wait" || name == "drag") && i == shape->numbers - 1;
+            if (!isTime && std::fabs(v) > kFarOutside) {
+                error = where + "a point far outside the frame";
                 return false;
             }
             cmd.numbers.push_back(v);
@@ -69,9 +80,15 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
             error = "line " + std::to_string(lineNo) + ": unexpected '" + extra + "'";
             return false;
         }
-        if ((name == "wait" || name == "drag") && cmd.numbers.back() < 0) {
-            error = "line " + std::to_string(lineNo) + ": negative time";
-            return false;
+        if (name == "wait" || name == "drag") {
+            if (cmd.numbers.back() < 0) {
+                error = where + "negative time";
+                return false;
+            }
+            if (cmd.numbers.back() > kLongestTime) {
+                error = where + "longer than a day";
+                return false;
+            }
         }
         commands.push_back(cmd);
     }
@@ -79,13 +96,27 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
 }
 
 bool runTour(const std::vector<TourCommand>& commands, TourHost& host, std::string& error) {
+    const TourCommand* current = nullptr;
+    // False once the host asks to stop: the tour ends before its next frame.
+    auto frame = [&host] {
+        if (host.stopRequested()) return false;
+        host.stepFrame();
+        return true;
+    };
+    auto stopped = [&] {
+        error = "line " + std::to_string(current->line) + ": stopped";
+        return false;
+    };
     for (const TourCommand& c : commands) {
+        current = &c;
+        if (host.stopRequested()) return stopped();
         const std::vector<float>& n = c.numbers;
         if (c.name == "wait") {
-            for (int i = framesFor(n[0]); i > 0; --i) host.stepFrame();
+            for (int i = framesFor(n[0]); i > 0; --i)
+                if (!frame()) return stopped();
         } else if (c.name == "tap") {
             viewTouchDown(0, toView(n[0], n[1]));
-            host.stepFrame();
+            if (!frame()) return stopped();
             viewTouchUp(0, toView(n[0], n[1]));
         } else if (c.name == "down") {
             viewTouchDown(0, toView(n[0], n[1]));
@@ -98,7 +129,7 @@ bool runTour(const std::vector<TourCommand>& commands, TourHost& host, std::stri
             int frames = std::max(1, framesFor(n[4]));
             viewTouchDown(0, toView(a.x, a.y));
             for (int i = 1; i <= frames; ++i) {
-                host.stepFrame();
+                if (!frame()) return stopped();
                 float t = static_cast<float>(i) / frames;
                 Vec2 p = a + (b - a) * t;
                 viewTouchMove(0, toView(p.x, p.y));

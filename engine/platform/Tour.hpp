@@ -26,9 +26,12 @@ public:
     virtual void background() = 0;
     virtual void foreground() = 0;
     virtual bool shot(const std::string& file) = 0;
+    // Asked before every command and every frame; true ends the tour there.
+    virtual bool stopRequested() { return false; }
 };
 
-// Runs the commands; returns false with a message when a command fails.
+// Runs the commands; returns false with a message when a command fails or
+// the host asked to stop ("line N: stopped").
 bool runTour(const std::vector<TourCommand>& commands, TourHost& host, std::string& error);
 
 }  // namespace eng

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "InputFixture.hpp"
 #include "engine/core/Node.hpp"
 #include "engine/input/Button.hpp"
@@ -102,6 +104,30 @@ TEST_F(EventDispatcherTest, TouchRemembersItsPoints) {
     EXPECT_EQ(seen.getLocation(), Vec2(18, 30));
     // View pixels: origin top left (no view set: 768 x 1024 window, one pixel per unit).
     EXPECT_EQ(seen.getLocationInView(), Vec2(18, 1024 - 30));
+}
+
+TEST_F(EventDispatcherTest, PointsThatAreNotFiniteAreDropped) {
+    Node* n = box(scene(), Rect(0, 0, 100, 100));
+    Touch seen;
+    auto* l = spy(n, "n");
+    l->onTouchCancelled = [this, &seen](Touch* t) {
+        seen = *t;
+        calls().push_back("n:cancelled");
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Vec2 bad : {Vec2(nan, 5), Vec2(5, inf), Vec2(-inf, -inf)}) {
+        events().touchBegan(0, bad);
+        EXPECT_TRUE(calls().empty()) << "a touch began at a point that is not finite";
+        events().touchBegan(0, Vec2(10, 10));
+        events().touchMoved(0, bad);
+        events().touchMoved(0, Vec2(12, 10));
+        // An end nowhere lets go at the last point seen, and the touch is over.
+        events().touchEnded(0, bad);
+        events().touchMoved(0, Vec2(14, 10));
+        EXPECT_EQ(takeCalls(), (Calls{"n:began", "n:moved", "n:cancelled"}));
+        EXPECT_EQ(seen.getLocation(), Vec2(12, 10));
+    }
 }
 
 TEST_F(EventDispatcherTest, HiddenPausedAndDisabledListenersGetNothing) {

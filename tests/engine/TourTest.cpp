@@ -29,6 +29,14 @@ TEST(TourScript, ABadLineIsNamed) {
         {"\n\nshot\n", "line 3: 'shot' needs a file name"},
         {"back now\n", "line 1: unexpected 'now'"},
         {"wait -1\n", "line 1: negative time"},
+        // Overflowing, non-finite and absurd numbers would freeze or skip the run.
+        {"wait 3e38\n", "line 1: longer than a day"},
+        {"drag 1 2 3 4 86401\n", "line 1: longer than a day"},
+        {"move 384 3e38\n", "line 1: a point far outside the frame"},
+        {"down -10001 5\n", "line 1: a point far outside the frame"},
+        {"tap nan 5\n", "line 1: 'tap' needs 2 numbers"},
+        {"up 5 inf\n", "line 1: 'up' needs 2 numbers"},
+        {"move 5 1e39\n", "line 1: 'move' needs 2 numbers"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<TourCommand> commands;
@@ -36,6 +44,39 @@ TEST(TourScript, ABadLineIsNamed) {
         EXPECT_FALSE(parseTour(text, commands, error)) << text;
         EXPECT_EQ(error, message);
     }
+}
+
+TEST(TourScript, PointsJustOutsideTheFrameAndLongWaitsAreFine) {
+    std::vector<TourCommand> commands;
+    std::string error;
+    EXPECT_TRUE(parseTour("tap -200 1300\nmove 10000 -10000\nwait 86400\n", commands, error)) << error;
+}
+
+// Counts frames and asks to stop after a given number of them.
+class StoppingHost : public TourHost {
+public:
+    explicit StoppingHost(int stopAfter) : m_stopAfter(stopAfter) {}
+    void stepFrame() override { ++frames; }
+    void background() override { ++others; }
+    void foreground() override { ++others; }
+    bool shot(const std::string&) override { return ++others > 0; }
+    bool stopRequested() override { return frames >= m_stopAfter; }
+    int frames = 0;
+    int others = 0;
+
+private:
+    int m_stopAfter;
+};
+
+TEST(TourScript, AStopRequestEndsTheTourAtTheNextFrame) {
+    std::vector<TourCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseTour("background\nwait 1000\nforeground\nshot a.png\n", commands, error));
+    StoppingHost host(10);
+    EXPECT_FALSE(runTour(commands, host, error));
+    EXPECT_EQ(error, "line 2: stopped");
+    EXPECT_EQ(host.frames, 10);
+    EXPECT_EQ(host.others, 1) << "commands after the stop ran";
 }
 
 TEST(CommandLine, OptionsAndTheirErrors) {
@@ -57,6 +98,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         {"toyphone", "--size", "768"},   {"toyphone", "--size", "0x5"},  {"toyphone", "--clock", "24:00"},
         {"toyphone", "--clock", "9"},    {"toyphone", "--seed", "-3"},   {"toyphone", "--script"},
         {"toyphone", "--fullscreen"},
+        {"toyphone", "--writable", ""},  {"toyphone", "--script", ""},
     };
     for (const auto& args : bad) {
         RunOptions r;

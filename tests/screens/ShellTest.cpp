@@ -191,6 +191,19 @@ TEST_F(Shell, SlidingOffAnIconOpensNothingAndASecondReleaseWins) {
     EXPECT_EQ(countTraced("scene "), 1);
 }
 
+TEST_F(Shell, AFingerFlungToInfinityLeavesTheIconsWorking) {
+    home();
+    // y = 3e38 overflows to infinity on the way to view pixels.
+    down(384, 500);
+    move(384, 3e38f);
+    frame();
+    up(384, 3e38f);
+    step(1.0);
+    tapIcon(308);
+    step(0.3);
+    EXPECT_EQ(runningScreen(), "Chat");
+}
+
 TEST_F(Shell, BackKeyOnHomeAsksTheHostAndAPendingSwitchStillHappens) {
     home();
     tapIcon(304);

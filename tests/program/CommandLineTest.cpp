@@ -1,0 +1,168 @@
+// The real program started as a person or a script would start it: bad
+// arguments, a missing display and being stopped must end it clearly.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    bool exited = false;
+    int status = -1;  // exit status, or the signal that killed it
+    std::string err;
+    double seconds = 0;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/toyphone-program-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = std::string(pattern) + "/";
+    }
+    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
+
+    std::string file(const std::string& name, const std::string& text) {
+        std::ofstream(m_dir + name) << text;
+        return m_dir + name;
+    }
+
+    std::string readErr() const {
+        std::ifstream in(m_dir + "stderr");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // Runs toyphone with args (standard error captured) and without the
+    // environment variables named in unset. whileRunning is called every
+    // 20 ms with the process id and the output so far; the run is killed
+    // after 60 s.
+    Outcome run(std::vector<std::string> args, const std::vector<std::string>& unset = {},
+                const std::function<void(pid_t, const std::string&)>& whileRunning = nullptr) {
+        args.insert(args.begin(), TOYPHONE_PROGRAM);
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (char** e = environ; *e; ++e) {
+            bool drop = false;
+            for (const std::string& name : unset)
+                drop = drop || std::strncmp(*e, (name + "=").c_str(), name.size() + 1) == 0;
+            if (!drop) envp.push_back(*e);
+        }
+        envp.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, (m_dir + "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
+        pid_t pid = 0;
+        Outcome o;
+        const auto start = std::chrono::steady_clock::now();
+        int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(rc);
+            return o;
+        }
+        int wstatus = 0;
+        for (;;) {
+            pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+            if (done == pid) break;
+            double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (elapsed > 60) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &wstatus, 0);
+                ADD_FAILURE() << "still running after 60 s: " << args[1];
+                break;
+            }
+            if (whileRunning) whileRunning(pid, readErr());
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        o.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        o.exited = WIFEXITED(wstatus);
+        o.status = o.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
+        o.err = readErr();
+        return o;
+    }
+
+    std::string m_dir;
+};
+
+TEST_F(ProgramTest, UnusableArgumentsAreClearErrors) {
+    const std::string farWait = file("far.tour", "tap 100 100\nwait 3e38\n");
+    const std::string far = file("point.tour", "move 384 3e38\n");
+    ::mkdir((m_dir + "folder.tour").c_str(), 0755);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--headless", "--writable", ""}, 2, "--writable needs a folder name"},
+        {{"--headless", "--script", ""}, 2, "--script needs a file name"},
+        {{"--headless", "--script", m_dir + "folder.tour"}, 2, "is a folder"},
+        {{"--headless", "--script", m_dir + "none.tour"}, 2, "cannot read the script"},
+        {{"--headless", "--script", farWait}, 2, "far.tour: line 2: longer than a day"},
+        {{"--headless", "--script", far}, 2, "point.tour: line 1: a point far outside the frame"},
+        {{"--headless", "--writable", farWait, "--script", far}, 2, "cannot use"},
+    };
+    for (const Case& c : cases) {
+        Outcome o = run(c.args);
+        EXPECT_TRUE(o.exited) << c.says;
+        EXPECT_EQ(o.status, c.status) << c.says;
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+    }
+}
+
+TEST_F(ProgramTest, AStopSignalEndsATourAtOnceWithTheConventionalStatus) {
+    // A day of simulated time: minutes of work if the signal were ignored.
+    const std::string day = file("day.tour", "wait 80000\nwait 80000\n");
+    for (int sig : {SIGTERM, SIGINT}) {
+        bool sent = false;
+        Outcome o = run({"--headless", "--script", day, "--writable", m_dir}, {},
+                        [&sent, sig](pid_t pid, const std::string& err) {
+                            // The launch line comes once the program handles signals.
+                            if (!sent && err.find("Iphone5 is") != std::string::npos) sent = ::kill(pid, sig) == 0;
+                        });
+        ASSERT_TRUE(sent) << o.err;
+        EXPECT_TRUE(o.exited) << "killed by signal " << o.status;
+        EXPECT_EQ(o.status, 128 + sig);
+        EXPECT_NE(o.err.find("day.tour: line 1: stopped"), std::string::npos) << o.err;
+        EXPECT_LT(o.seconds, 20);
+    }
+}
+
+TEST_F(ProgramTest, WithoutADisplayAWindowedRunSaysHowToRunHeadless) {
+    const auto start = std::chrono::steady_clock::now();
+    Outcome o = run({"--writable", m_dir}, {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"},
+                    [start](pid_t pid, const std::string&) {
+                        // Running silently is the fault: end it rather than wait a minute.
+                        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(15)) ::kill(pid, SIGKILL);
+                    });
+    EXPECT_TRUE(o.exited);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find("no display"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("--headless"), std::string::npos) << o.err;
+}
+
+}  // namespace
