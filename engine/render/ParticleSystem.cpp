@@ -1,6 +1,7 @@
 #include "engine/render/ParticleSystem.hpp"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <fstream>
 #include <random>
@@ -33,14 +34,54 @@ float randomMinus1To1() {
 
 float clamp01(float v) { return std::min(1.f, std::max(0.f, v)); }
 
-void readColor(const PropertyList& d, const char* prefix, float out[4]) {
-    static const char* channels[4] = {"Red", "Green", "Blue", "Alpha"};
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<float>(d.numberFor(std::string(prefix) + channels[i], out[i]));
-    }
-}
-
 using Config = ParticleSystem::Config;
+
+// Numbers of the file on their way into the settings. Every conversion is
+// checked here: a value that is not finite, or out of range for its field,
+// makes the file bad.
+class Reader {
+public:
+    explicit Reader(const PropertyList& d) : m_d(d) {}
+
+    float real(const std::string& key, float fallback) {
+        double v = m_d.numberFor(key, fallback);
+        if (!std::isfinite(v) || std::fabs(v) > FLT_MAX) return bad(key, "is not a finite number", fallback);
+        return static_cast<float>(v);
+    }
+
+    // Whole numbers are cut towards zero, as a plain cast would.
+    double whole(const std::string& key, double fallback) {
+        double v = m_d.numberFor(key, fallback);
+        if (!std::isfinite(v)) return bad(key, "is not a finite number", fallback);
+        return std::trunc(v);
+    }
+
+    uint32_t blendFactor(const std::string& key, uint32_t fallback) {
+        double v = whole(key, fallback);
+        // GLES2 knows zero, one, 0x300 to 0x308 and the constant factors 0x8001 to 0x8004.
+        if (v == 0 || v == 1 || (v >= 0x300 && v <= 0x308) || (v >= 0x8001 && v <= 0x8004))
+            return static_cast<uint32_t>(v);
+        return bad(key, "is not a blend factor", fallback);
+    }
+
+    void color(const char* prefix, float out[4]) {
+        static const char* channels[4] = {"Red", "Green", "Blue", "Alpha"};
+        for (int i = 0; i < 4; ++i) out[i] = real(std::string(prefix) + channels[i], out[i]);
+    }
+
+    // The first problem found, or empty.
+    const std::string& problem() const { return m_problem; }
+
+private:
+    template <class T>
+    T bad(const std::string& key, const char* what, T fallback) {
+        if (m_problem.empty()) m_problem = key + " " + what;
+        return fallback;
+    }
+
+    const PropertyList& m_d;
+    std::string m_problem;
+};
 
 // The plain number keys of the file and where they go; absent keys keep the default.
 const std::pair<const char*, float Config::*> kNumberKeys[] = {
@@ -70,28 +111,45 @@ const std::pair<const char*, float Config::*> kNumberKeys[] = {
     {"rotatePerSecondVariance", &Config::rotatePerSecondVar},
 };
 
-Config readConfig(const PropertyList& d) {
-    Config c;
-    auto f = [&d](const char* key, float fallback = 0.f) {
-        return static_cast<float>(d.numberFor(key, fallback));
-    };
-    for (const auto& [key, field] : kNumberKeys) c.*field = f(key, c.*field);
-    c.maxParticles = std::max(0, static_cast<int>(f("maxParticles")));
-    c.mode = static_cast<int>(f("emitterType")) == 1 ? ParticleSystem::Mode::Radius
-                                                    : ParticleSystem::Mode::Gravity;
-    readColor(d, "startColor", c.startColor);
-    readColor(d, "startColorVariance", c.startColorVar);
-    readColor(d, "finishColor", c.endColor);
-    readColor(d, "finishColorVariance", c.endColorVar);
-    c.positionVar = Vec2(f("sourcePositionVariancex"), f("sourcePositionVariancey"));
-    c.gravity = Vec2(f("gravityx"), f("gravityy"));
-    c.fileBlend.src = static_cast<uint32_t>(f("blendFuncSource", kGlSrcAlpha));
-    c.fileBlend.dst = static_cast<uint32_t>(f("blendFuncDestination", kGlOneMinusSrcAlpha));
-    c.textureFile = d.textFor("textureFileName");
-    return c;
-}
-
 }  // namespace
+
+bool ParticleSystem::readConfig(const std::string& text, Config& c, std::string& error, std::string& warning) {
+    PropertyList d;
+    if (!PropertyList::parse(text, d, error)) return false;
+    if (d.type != PropertyList::Type::Dict) {
+        error = "not a dictionary";
+        return false;
+    }
+    c = Config();
+    Reader r(d);
+    for (const auto& [key, field] : kNumberKeys) c.*field = r.real(key, c.*field);
+    double most = r.whole("maxParticles", 0);
+    if (most > kMostParticles) {
+        warning = "maxParticles " + std::to_string(static_cast<long long>(std::min(most, 1e18))) +
+                  " cut down to " + std::to_string(kMostParticles);
+    }
+    c.maxParticles = static_cast<int>(std::clamp(most, 0.0, static_cast<double>(kMostParticles)));
+    double type = r.whole("emitterType", 0);
+    c.mode = type == 1 ? ParticleSystem::Mode::Radius : ParticleSystem::Mode::Gravity;
+    r.color("startColor", c.startColor);
+    r.color("startColorVariance", c.startColorVar);
+    r.color("finishColor", c.endColor);
+    r.color("finishColorVariance", c.endColorVar);
+    c.positionVar = Vec2(r.real("sourcePositionVariancex", 0), r.real("sourcePositionVariancey", 0));
+    c.gravity = Vec2(r.real("gravityx", 0), r.real("gravityy", 0));
+    c.fileBlend.src = r.blendFactor("blendFuncSource", kGlSrcAlpha);
+    c.fileBlend.dst = r.blendFactor("blendFuncDestination", kGlOneMinusSrcAlpha);
+    c.textureFile = d.textFor("textureFileName");
+    if (!r.problem().empty()) {
+        error = r.problem();
+        return false;
+    }
+    if (c.textureFile.empty()) {
+        error = "no textureFileName";
+        return false;
+    }
+    return true;
+}
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     ParticleSystem* ps = new ParticleSystem();
@@ -105,10 +163,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 
 bool ParticleSystem::init(const std::string& plistFile) {
     if (!Node::init()) return false;
-    if (load(plistFile)) {
-        m_active = true;
-        m_autoRemove = m_config.duration >= 0.f;
-    }
+    load(plistFile);
     return true;
 }
 
@@ -120,31 +175,44 @@ bool ParticleSystem::load(const std::string& plistFile) {
     }
     std::stringstream buffer;
     buffer << in.rdbuf();
-    PropertyList root;
-    std::string error;
-    if (!PropertyList::parse(buffer.str(), root, error)) {
+    Config config;
+    std::string error, warning;
+    if (!readConfig(buffer.str(), config, error, warning)) {
         log("cannot load particles \"%s\": %s", plistFile.c_str(), error.c_str());
         return false;
     }
-    if (root.type != PropertyList::Type::Dict) {
-        log("cannot load particles \"%s\": not a dictionary", plistFile.c_str());
-        return false;
-    }
-    m_config = readConfig(root);
-    if (m_config.textureFile.empty()) {
-        log("cannot load particles \"%s\": no textureFileName", plistFile.c_str());
-        return false;
-    }
+    if (!warning.empty()) log("particles \"%s\": %s", plistFile.c_str(), warning.c_str());
     // The cache reports a missing picture itself.
-    m_texture = TextureCache::instance().get(m_config.textureFile);
-    if (!m_texture) return false;
+    Texture* texture = TextureCache::instance().get(config.textureFile);
+    if (!texture) return false;
+    start(config, texture);
+    return true;
+}
 
+void ParticleSystem::start(const Config& config, Texture* texture) {
+    m_config = config;
+    m_config.maxParticles = std::clamp(m_config.maxParticles, 0, kMostParticles);
+    m_texture = texture;
     // Pictures are premultiplied, so "source alpha" becomes "one".
     m_blend = m_config.fileBlend;
     if (m_blend.src == kGlSrcAlpha) m_blend.src = kGlOne;
     m_emitRate = m_config.life > 0.f ? static_cast<float>(m_config.maxParticles) / m_config.life : 0.f;
+    m_particles.clear();
     m_particles.reserve(static_cast<size_t>(m_config.maxParticles));
-    return true;
+    m_emitCounter = m_elapsed = 0.f;
+    m_active = true;
+    m_autoRemove = m_config.duration >= 0.f;
+}
+
+ParticleSystem* ParticleSystem::createWithConfig(const Config& config, Texture* texture) {
+    ParticleSystem* ps = new ParticleSystem();
+    if (!ps->Node::init()) {
+        delete ps;
+        return nullptr;
+    }
+    ps->start(config, texture);
+    ps->autorelease();
+    return ps;
 }
 
 void ParticleSystem::onEnter() {
@@ -241,7 +309,11 @@ void ParticleSystem::update(float dt) {
             const float interval = 1.f / m_emitRate;
             m_emitCounter += dt;
             // Each new particle has already lived from its emission moment to the end of this step.
-            while (m_emitCounter > interval && static_cast<int>(m_particles.size()) < m_config.maxParticles) {
+            // At most one system's worth of attempts per step: particles whose life is shorter
+            // than a step die at birth, and a tiny interval would never use up the counter.
+            for (int tries = m_config.maxParticles; tries > 0 && m_emitCounter > interval &&
+                                                    static_cast<int>(m_particles.size()) < m_config.maxParticles;
+                 --tries) {
                 m_emitCounter -= interval;
                 emit(m_emitCounter);
             }

@@ -16,8 +16,11 @@ public:
     enum class Mode { Gravity = 0, Radius = 1 };
 
     // The settings of the file; a variance v spreads a value over [x - v, x + v].
+    // No system holds more particles than this, whatever its file says.
+    static constexpr int kMostParticles = 2000;
+
     struct Config {
-        int maxParticles = 0;
+        int maxParticles = 0;  // 0 to kMostParticles
         float duration = -1.f;  // seconds; -1 emits forever
         Mode mode = Mode::Gravity;
         float angle = 0.f, angleVar = 0.f;  // degrees, counter-clockwise from +x
@@ -46,6 +49,14 @@ public:
     static ParticleSystem* create(const std::string& plistFile);
     using Node::init;
     bool init(const std::string& plistFile);
+    // An emitter of those settings, drawn with texture (null: it runs but draws nothing).
+    static ParticleSystem* createWithConfig(const Config& config, Texture* texture);
+
+    // The settings in the text of a particle file. False with the reason in
+    // error when the file is broken: malformed, not a dictionary, a number that
+    // is not finite or not a blend factor, no picture. A maxParticles above
+    // kMostParticles is cut down to it, with a note in warning.
+    static bool readConfig(const std::string& text, Config& out, std::string& error, std::string& warning);
 
     // Advances emission and every particle; the schedule calls it each step.
     void update(float dt);
@@ -84,6 +95,7 @@ private:
     };
 
     bool load(const std::string& plistFile);
+    void start(const Config& config, Texture* texture);
     // A new particle that has already lived `age` seconds.
     void emit(float age);
     void advance(Particle& p, float dt);

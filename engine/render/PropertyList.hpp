@@ -1,6 +1,6 @@
 #pragma once
-// A reader for XML property lists (dict, array, string, real, integer, true,
-// false, data, date), enough for particle definitions.
+// XML property lists (dict, array, string, real, integer, true, false, data,
+// date) read with pugixml, enough for particle definitions.
 #include <map>
 #include <string>
 #include <vector>
@@ -18,7 +18,8 @@ public:
     std::vector<PropertyList> array;
 
     // Parses a whole document (optional XML declaration, DOCTYPE and
-    // comments, a <plist> element). False with a reason on malformed input.
+    // comments, a <plist> element). False with a reason on malformed input
+    // and on values nested more than 32 deep.
     static bool parse(const std::string& xml, PropertyList& out, std::string& error);
 
     // For a dict: the number under key (strings holding numbers count), or fallback.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -230,21 +231,82 @@ TEST_F(ParticleSystemTest, BadFilesGiveOneLineAndAnEmptyEmitter) {
     Keys noPicture = baseKeys();
     noPicture["textureFileName"] = "<string>petal.png</string>";
     writePlist("nopicture.plist", noPicture);
-    struct Case {
-        const char* plist;
-        const char* named;
+    // Deep enough to overflow the stack of a walk without a limit.
+    std::string deep;
+    for (int i = 0; i < 40000; ++i) deep += "<array>";
+    for (int i = 0; i < 40000; ++i) deep += "</array>";
+    writePlist("deep.plist", baseKeys(), "<key>frames</key>" + deep);
+    const std::pair<const char*, const char*> badNumbers[] = {
+        {"maxParticles", "<real>nan</real>"},
+        {"speed", "<real>1e999</real>"},
+        {"startColorRed", "<real>-1e300</real>"},
+        {"blendFuncSource", "<integer>4294967296</integer>"},
+        {"blendFuncDestination", "<integer>-1</integer>"},
     };
-    const Case cases[] = {{"absent.plist", "absent.plist"},
-                          {"broken.plist", "broken.plist"},
-                          {"nopicture.plist", "petal.png"}};
+    std::vector<std::string> badNumberFiles;
+    for (const auto& [key, value] : badNumbers) {
+        Keys keys = baseKeys();
+        keys[key] = value;
+        badNumberFiles.push_back(std::string(key) + ".plist");
+        writePlist(badNumberFiles.back(), keys);
+    }
+    struct Case {
+        std::string plist;
+        std::string named;
+    };
+    std::vector<Case> cases = {{"absent.plist", "absent.plist"},
+                               {"broken.plist", "broken.plist"},
+                               {"nopicture.plist", "petal.png"},
+                               {"deep.plist", "deep.plist"}};
+    for (const std::string& f : badNumberFiles) cases.push_back({f, f});
     for (const Case& c : cases) {
         m_log.clear();
         RefPtr<ParticleSystem> ps(ParticleSystem::create(c.plist));
         ASSERT_TRUE(ps) << c.plist;
+        EXPECT_FALSE(ps->isActive()) << c.plist;
         run(ps.get(), 1.f);
         EXPECT_EQ(ps->getParticleCount(), 0u) << c.plist;
         ASSERT_EQ(m_log.size(), 1u) << c.plist;
         EXPECT_NE(m_log[0].find(c.named), std::string::npos) << m_log[0];
+    }
+}
+
+TEST_F(ParticleSystemTest, ExtremeCountsAndTypesAreBoundedAndDefined) {
+    // Two billion particles, each gone within a microsecond.
+    Keys keys = baseKeys();
+    keys["maxParticles"] = "<real>2e9</real>";
+    keys["particleLifespan"] = "<real>0.000001</real>";
+    keys["emitterType"] = "<real>1e30</real>";
+    writePlist("flood.plist", keys);
+    RefPtr<ParticleSystem> ps(ParticleSystem::create("flood.plist"));
+    ASSERT_EQ(m_log.size(), 1u);
+    EXPECT_NE(m_log[0].find("flood.plist"), std::string::npos) << m_log[0];
+    EXPECT_NE(m_log[0].find("cut down to 2000"), std::string::npos) << m_log[0];
+    EXPECT_EQ(ps->getConfig().maxParticles, ParticleSystem::kMostParticles);
+    EXPECT_EQ(ps->getConfig().mode, ParticleSystem::Mode::Gravity);
+    EXPECT_TRUE(ps->isActive());
+    run(ps.get(), 1.f);
+    EXPECT_LE(ps->getParticleCount(), static_cast<size_t>(ParticleSystem::kMostParticles));
+
+}
+
+TEST(ParticleFiles, TheGameEffectsReadAsTheyAre) {
+    const std::pair<const char*, int> effects[] = {{"ToolCompleteParticle.plist", 120},
+                                                   {"rose1.plist", 42},
+                                                   {"rose2.plist", 45},
+                                                   {"rose3.plist", 36},
+                                                   {"rose4.plist", 40}};
+    for (const auto& [name, most] : effects) {
+        std::ifstream in(std::string(TOYPHONE_DATA_DIR) + "/" + name);
+        std::stringstream text;
+        text << in.rdbuf();
+        ParticleSystem::Config c;
+        std::string error, warning;
+        ASSERT_TRUE(ParticleSystem::readConfig(text.str(), c, error, warning)) << name << ": " << error;
+        EXPECT_EQ(warning, "") << name;
+        EXPECT_EQ(c.maxParticles, most) << name;
+        EXPECT_EQ(c.fileBlend, (BlendFunc{kGlSrcAlpha, kGlOneMinusSrcAlpha})) << name;
+        EXPECT_FALSE(c.textureFile.empty()) << name;
     }
 }
 
