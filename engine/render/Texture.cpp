@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_opengles2.h>
+#include <png.h>
 
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/Paths.hpp"
@@ -91,8 +96,61 @@ Texture* TextureCache::get(const std::string& file) {
 
 void TextureCache::clear() { m_textures.clear(); }
 
+namespace {
+
+// Decoding a picture takes several copies of its pixels: a few bytes of file
+// can declare gigabytes of them, so the size is checked before decoding.
+constexpr png_uint_32 kLargestSide = 4096;
+
+void readHeaderError(png_structp png, png_const_charp message) {
+    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    std::longjmp(png_jmpbuf(png), 1);
+}
+
+void readHeaderWarning(png_structp, png_const_charp) {}
+
+// Whether the file is a PNG whose declared size is within the limit; if not,
+// why. libpng reads the header only, up to the first pixel data.
+bool checkDeclaredSize(const std::string& path, std::string& why) {
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        why = std::strerror(errno);
+        return false;
+    }
+    png_byte signature[8] = {};
+    if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
+        png_sig_cmp(signature, 0, sizeof signature) != 0) {
+        why = "not a PNG picture";
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, readHeaderError, readHeaderWarning);
+    if (!png) {
+        why = "out of memory";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (why.empty()) why = "a broken PNG header";
+        return false;
+    }
+    png_set_user_limits(png, kLargestSide, kLargestSide);
+    png_init_io(png, file.get());
+    png_set_sig_bytes(png, sizeof signature);
+    png_read_info(png, info);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+}  // namespace
+
 bool loadImagePremultiplied(const std::string& path, int& width, int& height,
                             std::vector<uint8_t>& pixels) {
+    std::string why;
+    if (!checkDeclaredSize(path, why)) {
+        log("cannot load picture \"%s\": %s", path.c_str(), why.c_str());
+        return false;
+    }
     SDL_Surface* loaded = IMG_Load(path.c_str());
     if (!loaded) {
         log("cannot load picture \"%s\": %s", path.c_str(), IMG_GetError());

@@ -53,7 +53,9 @@ private:
     std::unordered_map<std::string, RefPtr<Texture>> m_textures;
 };
 
-// Decodes a picture file into premultiplied RGBA rows (top to bottom).
+// Decodes a PNG file into premultiplied RGBA rows (top to bottom). Other
+// files, and pictures that declare more than 4096 pixels on a side, are
+// refused (logged, naming the file) before anything is decoded.
 bool loadImagePremultiplied(const std::string& path, int& width, int& height,
                             std::vector<uint8_t>& pixels);
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdio>
 #include <fstream>
@@ -102,6 +103,52 @@ TEST_F(ImageFilesTest, MissingOrBrokenPictureIsLoggedOnceAndGivesNull) {
         EXPECT_EQ(m_log.size(), 1u) << name;
         EXPECT_EQ(logLinesWith(name), 1u) << name;
     }
+}
+
+// Just the signature and the header chunk of a PNG of that size, like the
+// few bytes of a picture that claims gigabytes of pixels.
+void writePngHeader(const std::string& path, png_uint_32 width, png_uint_32 height) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+TEST_F(ImageFilesTest, OversizedPicturesAreRefusedBeforeDecoding) {
+    // A whole, valid picture one pixel wider than the limit is refused by its header...
+    Image wide;
+    wide.width = 4097;
+    wide.height = 2;
+    wide.rgba.assign(static_cast<size_t>(wide.width) * wide.height * 4, 200);
+    ASSERT_TRUE(savePng(m_dir + "wide.png", wide));
+    Image edge = wide;
+    edge.width = 4096;
+    edge.rgba.resize(static_cast<size_t>(edge.width) * edge.height * 4);
+    ASSERT_TRUE(savePng(m_dir + "edge.png", edge));
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    EXPECT_TRUE(loadImagePremultiplied(m_dir + "edge.png", w, h, px));
+    m_log.clear();
+    ASSERT_FALSE(loadImagePremultiplied(m_dir + "wide.png", w, h, px));
+    ASSERT_EQ(logLinesWith("wide.png"), 1u);
+
+    // ...and so are the few bytes that claim 65535 x 65535 (17 GB once decoded).
+    writePngHeader(m_dir + "huge.png", 65535, 65535);
+    writePngHeader(m_dir + "tall.png", 1, 65535);
+    for (const char* name : {"huge.png", "tall.png"}) {
+        TextureCache::instance().clear();
+        m_log.clear();
+        EXPECT_EQ(TextureCache::instance().get(name), nullptr);
+        EXPECT_EQ(m_log.size(), 1u) << name;
+        EXPECT_EQ(logLinesWith(name), 1u) << name;
+    }
+    TextureCache::instance().clear();
 }
 
 TEST_F(ImageFilesTest, CacheLoadsPremultipliedPictureOnce) {
