@@ -10,6 +10,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/Log.hpp"
@@ -556,27 +557,42 @@ bool savePng(const std::string& path, const Image& image) {
         log("cannot save \"%s\": the picture is empty", path.c_str());
         return false;
     }
-    const std::string tmp = path + ".tmp";
-    FILE* file = std::fopen(tmp.c_str(), "wb");
-    if (!file) {
-        log("cannot save \"%s\": %s", path.c_str(), std::strerror(errno));
+    auto failed = [&path](const char* why) {
+        log("cannot save \"%s\": %s", path.c_str(), why);
         return false;
+    };
+    // A temporary file of this save alone, in the same folder so that the
+    // rename is atomic: another copy of the game saving at the same time
+    // never renames a file that is still being written.
+    std::string tmp = path + ".XXXXXX";
+    int fd = ::mkstemp(tmp.data());
+    if (fd < 0) return failed(std::strerror(errno));
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        int err = errno;
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        return failed(std::strerror(err));
     }
     bool ok = encodePng(file, image, path);
-    if (ok && (std::fflush(file) != 0 || std::ferror(file))) {
-        log("cannot save \"%s\": %s", path.c_str(), std::strerror(errno));
-        ok = false;
+    struct stat written {};
+    if (ok && (std::fflush(file) != 0 || std::ferror(file) || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0))
+        ok = failed(std::strerror(errno));
+    if (std::fclose(file) != 0 && ok) ok = failed(std::strerror(errno));
+    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = failed(std::strerror(errno));
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
     }
-    if (std::fclose(file) != 0 && ok) {
-        log("cannot save \"%s\": %s", path.c_str(), std::strerror(errno));
-        ok = false;
-    }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-        log("cannot save \"%s\": %s", path.c_str(), std::strerror(errno));
-        ok = false;
-    }
-    if (!ok) ::unlink(tmp.c_str());
-    return ok;
+    // Only a picture this save wrote may be handed on.
+    struct stat published {};
+    if (::stat(path.c_str(), &published) != 0 || published.st_ino != written.st_ino ||
+        published.st_dev != written.st_dev)
+        return failed("another program replaced it at once");
+    return true;
 }
 
 }  // namespace eng

@@ -68,8 +68,10 @@ public:
     void forgetFramebuffer(uint32_t framebufferId);
 };
 
-// Writes a PNG with alpha through a temporary file and a rename, so a reader
-// never sees half a picture. Returns false (and logs why) on failure.
+// Writes a PNG with alpha through a temporary file of its own, flushed to
+// disk and renamed over path, so a reader never sees half a picture, even
+// with another program saving to the same path. Returns false (and logs why)
+// on failure, and when path no longer holds this picture right after the rename.
 bool savePng(const std::string& path, const Image& image);
 
 }  // namespace eng

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <dirent.h>
+
+#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +26,19 @@ namespace {
 bool exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;
+}
+
+// Names in the folder other than keep.
+std::vector<std::string> otherFiles(const std::string& dir, const std::string& keep) {
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != ".." && name != keep) names.push_back(name);
+        }
+        ::closedir(d);
+    }
+    return names;
 }
 
 // A scratch data folder and a log recorder; both undone afterwards.
@@ -63,7 +81,7 @@ TEST_F(ImageFilesTest, PngRoundTripKeepsPixelsAndAlpha) {
     const std::string path = m_dir + "round.png";
     Image img = sampleImage();
     ASSERT_TRUE(savePng(path, img));
-    EXPECT_FALSE(exists(path + ".tmp"));
+    EXPECT_EQ(otherFiles(m_dir, "round.png"), std::vector<std::string>());
 
     int w = 0, h = 0;
     std::vector<uint8_t> premultiplied;
@@ -79,6 +97,52 @@ TEST_F(ImageFilesTest, PngRoundTripKeepsPixelsAndAlpha) {
     }
 }
 
+TEST_F(ImageFilesTest, TwoProgramsSavingToOnePathNeverPublishHalfAPicture) {
+    std::mutex logLock;
+    setLogSink([this, &logLock](const std::string& line) {
+        std::lock_guard<std::mutex> hold(logLock);
+        m_log.push_back(line);
+    });
+    const std::string path = m_dir + "Image_Save.png";
+    auto picture = [](uint8_t shade) {
+        Image img;
+        img.width = img.height = 300;
+        img.rgba.assign(300 * 300 * 4, shade);
+        for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+        return img;
+    };
+    const Image pictures[2] = {picture(40), picture(220)};
+    constexpr int kSaves = 60;
+    std::atomic<int> saved{0}, running{2};
+    std::vector<std::thread> writers;
+    for (const Image& img : pictures) {
+        writers.emplace_back([&, &img = img] {
+            for (int i = 0; i < kSaves; ++i) saved += savePng(path, img);
+            --running;
+        });
+    }
+    // A reader like the host's: whatever it opens must be one whole picture.
+    int reads = 0, whole = 0;
+    while (running > 0) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> px;
+        if (!exists(path)) continue;
+        ++reads;
+        if (loadImagePremultiplied(path, w, h, px) && w == 300 && h == 300 &&
+            (px == pictures[0].rgba || px == pictures[1].rgba))
+            ++whole;
+    }
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(whole, reads);
+    EXPECT_GT(reads, 0);
+    // A save fails only when the other one took the name back before it could hand its picture on.
+    std::lock_guard<std::mutex> hold(logLock);
+    EXPECT_EQ(static_cast<size_t>(2 * kSaves - saved), logLinesWith("another program replaced it"));
+    EXPECT_EQ(m_log.size(), logLinesWith("another program replaced it"));
+    EXPECT_GT(saved, kSaves);
+    EXPECT_EQ(otherFiles(m_dir, "Image_Save.png"), std::vector<std::string>());
+}
+
 TEST_F(ImageFilesTest, FailedSaveReportsFalseAndLeavesNoFile) {
     // A missing folder fails at open; a folder in the way fails at the rename.
     ASSERT_EQ(::mkdir((m_dir + "taken.png").c_str(), 0755), 0);
@@ -86,9 +150,9 @@ TEST_F(ImageFilesTest, FailedSaveReportsFalseAndLeavesNoFile) {
     for (const std::string& target : targets) {
         m_log.clear();
         EXPECT_FALSE(savePng(target, sampleImage())) << target;
-        EXPECT_FALSE(exists(target + ".tmp")) << target;
         EXPECT_EQ(logLinesWith(target), 1u) << target;
     }
+    EXPECT_EQ(otherFiles(m_dir, "taken.png"), std::vector<std::string>()) << "a temporary file was left";
     EXPECT_FALSE(savePng(m_dir + "empty.png", Image()));
     EXPECT_FALSE(exists(m_dir + "empty.png"));
 }

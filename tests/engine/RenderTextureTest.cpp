@@ -192,7 +192,7 @@ TEST_F(RenderTextureSaveTest, SaveIntoAMissingFolderFailsWithoutTrace) {
     ASSERT_EQ(m_log.size(), 1u);
     EXPECT_NE(m_log[0].find("Image_Save.png"), std::string::npos);
     struct stat st;
-    EXPECT_NE(::stat((m_dir + "gone/Image_Save.png.tmp").c_str(), &st), 0);
+    EXPECT_NE(::stat((m_dir + "gone").c_str(), &st), 0) << "the save made the folder or a file in it";
 }
 
 TEST_F(RenderTextureTest, InvalidSizeGivesAnInertNode) {
