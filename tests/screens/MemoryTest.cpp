@@ -191,11 +191,13 @@ TEST_F(Memory, PairsStayOpenAndMismatchesTurnBack) {
 TEST_F(Memory, OpenAndUnpoppedCardsIgnoreTaps) {
     show(Memory_View::createScene());
     clearLines();
-    // Card 4 starts popping up 0.3 s in: at 0.2 s it is still nothing.
-    step(0.2);
+    // Card k starts popping up 0.15 + 0.05 * (k - 1) s in: card 4 at 0.3 s.
+    frames(12);
     tapCard(4);
     EXPECT_EQ(countTraced("effect-play"), 0);
     EXPECT_TRUE(isClosed(4));
+    frames(3);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(mv()->card(k)->getScaleX() > 0.f, k <= 3) << k;
     step(kAllPoppedUp);
 
     const auto [a, b] = mismatch();

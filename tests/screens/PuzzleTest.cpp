@@ -127,7 +127,8 @@ TEST_F(Jigsaw, APieceSnapsOnlyStrictlyWithinTwentyOfItsOwnPlace) {
         const int own = placeOf(2);
         const int target = c.otherPlace ? own % 12 + 1 : own;
         const Vec2 to = kPlaces[target] + c.offset;
-        drag(kTray[1], to, c.liftFarAway ? Vec2(700, 100) : to);
+        // Taken off its centre: the centre still goes where the finger goes.
+        drag(kTray[1] + Vec2(12, -9), to, c.liftFarAway ? Vec2(700, 100) : to);
         EXPECT_EQ(countTraced("effect-play tap_button.mp3"), 1);
         if (!c.liftFarAway && !c.otherPlace) {
             ASSERT_FLOAT_EQ(tray(2)->getPosition().distance(kPlaces[own]), c.offset.length());
