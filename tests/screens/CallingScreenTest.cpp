@@ -4,6 +4,7 @@
 
 #include "activities/calls/Calling_Screen.hpp"
 #include "app/SoundAction.hpp"
+#include "engine/render/RenderTexture.hpp"
 #include "engine/input/MenuItemImage.hpp"
 #include "shell/SettingPanel.hpp"
 #include "engine/time/Actions.hpp"
@@ -278,4 +279,33 @@ TEST_F(Calling, NothingOfALeftSceneSoundsAfterItsStopAll) {
                 << c.name << " " << offset;
         }
     }
+}
+
+TEST_F(Calling, ALongNumberKeepsToItsLineAndShowsItsNewestDigits) {
+    open();
+    Label* display = cs()->numberDisplay();
+    // The display's own pixels, drawn as the screen draws it.
+    auto pixels = [display] {
+        const Size box = display->getContentSize();
+        RefPtr<RenderTexture> target(RenderTexture::create(static_cast<int>(box.width), static_cast<int>(box.height)));
+        // Drawn with its parent's transform, so moved into the target for the draw.
+        const Vec2 at = display->getPosition();
+        display->setPosition(box.width / 2, box.height / 2);
+        target->begin();
+        target->drawNode(display);
+        target->end();
+        display->setPosition(at);
+        return target->readImage().rgba;
+    };
+    for (int i = 0; i < 30; ++i) dial(1 + i % 9);
+    ASSERT_EQ(display->getString().size(), 30u);
+    EXPECT_FLOAT_EQ(display->getContentSize().height, 55.f);
+    const auto before = pixels();
+    dial(5);
+    const auto after = pixels();
+    EXPECT_NE(before, after);  // the 31st digit shows
+    dial(10);
+    EXPECT_NE(pixels(), after);
+    EXPECT_EQ(display->getString().size(), 32u);
+    EXPECT_EQ(display->getString().back(), '#');
 }
