@@ -105,7 +105,10 @@ void Director::drawScene() {
     Size win = getWinSize();
     r.beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), win.width, win.height,
                  Color4F(0, 0, 0, 1));
-    if (m_running) m_running->visit(r, Affine::identity());
+    // Before the first step nothing runs yet: the scene about to run is what
+    // the screen shows first (drawing changes no timing).
+    Scene* shown = m_running ? m_running.get() : m_next.get();
+    if (shown) shown->visit(r, Affine::identity());
     r.endFrame();
 }
 

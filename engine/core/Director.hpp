@@ -44,7 +44,8 @@ public:
 
     // One frame: pending scene swap, actions, timers, then the pool drain.
     void step(float dt);
-    // Draws the running scene into the current framebuffer.
+    // Draws the running scene into the current framebuffer (before the
+    // first scene has run, the one about to run).
     void drawScene();
 
     void setAnimationInterval(double seconds) { m_interval = seconds; }

@@ -86,6 +86,21 @@ TEST_F(Shell, LaunchClassifiesTheScreen) {
     }
 }
 
+TEST_F(Shell, AScreenshotBeforeTheFirstStepShowsTheSplash) {
+    auto drawn = [] {
+        Director::getInstance()->drawScene();
+        return Renderer::instance().readPixels(768, 1024);
+    };
+    launch(768, 1024, false);
+    const Image atStart = drawn();
+    frame();
+    const Image afterFirstStep = drawn();
+    EXPECT_EQ(runningScreen(), "Splash_Screen");
+    EXPECT_EQ(atStart.rgba, afterFirstStep.rgba);
+    const uint8_t* p = &atStart.rgba[(512 * 768 + 384) * 4];
+    EXPECT_GT(p[0] + p[1] + p[2], 0);  // not the black of an empty frame
+}
+
 TEST_F(Shell, SplashGivesWayToHomeAfterPointSevenSecondsAndIgnoresBack) {
     launch();
     step(0.3);
