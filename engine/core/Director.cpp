@@ -53,6 +53,10 @@ void Director::replaceScene(Scene* scene) {
     // A scene replaced before it ever ran goes with its actions and timers.
     if (m_next && m_next.get() != scene) m_next->cleanup();
     m_next = scene;
+    // Replaced at once: nothing of the old scene may act again, not even in
+    // the rest of this step (a timer falling due would start a sound after
+    // the caller stopped them all). A fade keeps showing it running instead.
+    if (m_running && m_running.get() != scene && !dynamic_cast<TransitionFade*>(scene)) m_running->onExit();
 }
 
 void Director::setNextScene() {

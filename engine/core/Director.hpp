@@ -34,9 +34,10 @@ public:
     Vec2 convertToUI(const Vec2& worldPoint) const;
 
     void runWithScene(Scene* scene);
-    // Takes effect at the start of the next step; the old scene is released
-    // with its nodes, actions, schedules and listeners. A transition scene
-    // (TransitionFade) swaps at its end.
+    // Takes effect at the end of the current (or the next) step; the old
+    // scene is released with its nodes, actions, schedules and listeners.
+    // Its actions, timers and listeners stop at once, unless the new scene
+    // is a transition (TransitionFade), which swaps at its end.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return m_running.get(); }
     bool isSendCleanupToScene() const { return true; }
