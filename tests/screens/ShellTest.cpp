@@ -413,6 +413,10 @@ TEST_F(Shell, AFailedSnapshotIsNotShared) {
     tapItem(5005);
     EXPECT_EQ(hostCalls().size(), before);
     EXPECT_FALSE(logged("Tovaro-Share Dailog"));
+    // One line names the file that could not be written; the tap's own "Tag" line aside.
+    ASSERT_EQ(logLines.size(), 2u);
+    EXPECT_EQ(logLines[0], "Tag 5005");
+    EXPECT_NE(logLines[1].find("Image_Save.png"), std::string::npos) << logLines[1];
 }
 
 TEST_F(Shell, TallSnapshotLiftsTheLayerAndPutsItBack) {
