@@ -178,11 +178,12 @@ TEST_F(NodeTest, AReplacedSceneStopsAtOnce) {
     node->schedule([&](float) { d->replaceScene(Scene::create()); }, 0.f, 0, 0.5f, "leave");
     node->schedule([&](float) { heard.push_back("timer"); }, 0.f, 0, 0.5f, "late");
     node->runAction(Sequence::create({DelayTime::create(0.4f), CallFunc::create([&] { heard.push_back("action"); })}));
-    auto* touch = EventListenerTouchOneByOne::create();
-    touch->onTouchBegan = [&](Touch*) {
+    auto began = [&](Touch*) {
         heard.push_back("touch");
         return true;
     };
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = began;
     d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, node);
     d->runWithScene(old);
     d->step(0.f);
@@ -204,7 +205,9 @@ TEST_F(NodeTest, AReplacedSceneStopsAtOnce) {
     n2->schedule([&](float) { heard.push_back("timer"); }, 0.f, "tick");
     n2->runAction(RepeatForever::create(Sequence::create(
         {DelayTime::create(0.01f), CallFunc::create([&] { heard.push_back("action"); })})));
-    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, n2);
+    auto* touch2 = EventListenerTouchOneByOne::create();
+    touch2->onTouchBegan = began;
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch2, n2);
     d->replaceScene(second);
     d->step(1.f / 60.f);
     d->step(1.f / 60.f);
