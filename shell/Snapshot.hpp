@@ -10,8 +10,8 @@
 // with the given nodes hidden while it is drawn (each gets its own visibility
 // back), and writes the picture. True only when the file holds the picture
 // completely written by this save (another copy of the game may be saving
-// to the same folder); otherwise one log line says so and the caller must
-// not pass the file on to the host.
+// to the same folder); otherwise the writer has logged one line naming the
+// file and the caller must not pass the file on to the host.
 bool saveSnapshot(eng::Node* root, int width, int height, std::initializer_list<eng::Node*> hidden);
 
 // The name of the snapshot file in the writable folder.

@@ -163,6 +163,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 
 bool ParticleSystem::init(const std::string& plistFile) {
     if (!Node::init()) return false;
+    m_file = plistFile;
     load(plistFile);
     return true;
 }
