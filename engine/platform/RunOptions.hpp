@@ -2,11 +2,13 @@
 // Command-line options of the program and the main loop that runs an
 // application in a window or headless (optionally driven by a tour script).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace eng {
 
 class Application;
+class TourHost;
 
 struct RunOptions {
     int frameWidth = 768;
@@ -35,5 +37,14 @@ void applyRunOptions(const RunOptions& options);
 // Initialises SDL for the options (video, audio), launches the application
 // and runs until it quits or the script ends. Returns the exit status.
 int runApplication(Application& app, const RunOptions& options);
+
+// The halves of runApplication around its loop, for programs that drive the
+// game themselves: start returns 0 once the application has launched, or
+// the exit status of a failed start; finish ends what start began.
+int startApplication(Application& app, const RunOptions& options);
+void finishApplication();
+// What --script runs its tour on: 1/60 s steps, the application's background
+// and foreground, screenshots of the frame, and the stop signals.
+std::unique_ptr<TourHost> programTourHost(Application& app);
 
 }  // namespace eng

@@ -294,7 +294,7 @@ bool hasDisplay() {
     return asked && std::strcmp(asked, driver) == 0;
 }
 
-int runApplication(Application& app, const RunOptions& options) {
+int startApplication(Application& app, const RunOptions& options) {
     catchStopSignals();
     applyRunOptions(options);
     if (!options.writable.empty()) {
@@ -320,8 +320,17 @@ int runApplication(Application& app, const RunOptions& options) {
         std::fprintf(stderr, "toyphone: the application did not start\n");
         return 1;
     }
+    return 0;
+}
+
+void finishApplication() { Director::getInstance()->reset(); }
+
+std::unique_ptr<TourHost> programTourHost(Application& app) { return std::make_unique<ProgramTourHost>(app); }
+
+int runApplication(Application& app, const RunOptions& options) {
+    if (int failed = startApplication(app, options)) return failed;
     int status = options.headless ? runHeadless(app, options) : runWindowed(app);
-    Director::getInstance()->reset();
+    finishApplication();
     return status;
 }
 

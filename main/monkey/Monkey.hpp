@@ -1,0 +1,84 @@
+#pragma once
+// A monkey: random play through the real program, as tour commands. It looks
+// at the running scene between commands, so it can aim at the places a
+// screen draws things, open every activity from the home screen in turn and
+// notice when a scene change that must happen does not.
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+
+namespace eng {
+class TourHost;
+}
+
+struct MonkeySettings {
+    long events = 20000;     // input events to send (waits are not counted)
+    double hours = 0;        // or, when above 0: simulated hours to play
+    uint32_t seed = 1;
+    double memoryEvery = 0;  // simulated hours between resident-memory lines (0: none)
+    std::FILE* record = nullptr;  // where the tour played is written, if anywhere
+};
+
+class Monkey {
+public:
+    Monkey(eng::TourHost& host, const MonkeySettings& settings);
+
+    // Plays until the events or the hours are spent. False when a scene
+    // change that must happen did not, or the tour could not run (failure()).
+    bool run();
+    const std::string& failure() const { return m_failure; }
+    // True when the tour was ended by a stop request.
+    bool stopped() const { return m_stopped; }
+
+    long events() const { return m_events; }
+    // Times each home icon (tag) opened a screen, and the screens reached.
+    const std::map<int, int>& iconsOpened() const { return m_iconsOpened; }
+    const std::map<std::string, int>& screensReached() const { return m_screens; }
+    // Called by the trace sink with each scene the director starts.
+    void sceneStarted(const std::string& name);
+    // Resident memory in kB at each line printed (simulated hours, kB).
+    const std::vector<std::pair<double, long>>& memory() const { return m_memory; }
+
+private:
+    enum class Place { Splash, Home, Transition, Activity };
+    Place place() const;
+    std::string screenName() const;
+
+    bool done() const;
+    // Parses and runs tour lines, records them and counts their events.
+    bool play(const std::string& lines);
+    bool fail(const std::string& what);
+    void noteMemory();
+
+    // One random event somewhere on the running screen, with a pause after it.
+    std::string randomEvent(bool mayGoBack);
+    eng::Vec2 randomPoint();
+    std::vector<eng::Rect> targets() const;
+    std::string pause();
+
+    bool settle();
+    bool leaveSplash();
+    bool openNextIcon();
+    bool playActivity();
+
+    double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_random); }
+    bool chance(double p) { return uniform(0, 1) < p; }
+
+    eng::TourHost& m_host;
+    MonkeySettings m_settings;
+    std::mt19937 m_random;
+    long m_events = 0;
+    int m_nextIcon = 301;
+    double m_nextMemory = 0;
+    std::map<int, int> m_iconsOpened;
+    std::map<std::string, int> m_screens;
+    std::vector<std::string> m_started;  // scenes started since the last check
+    std::vector<std::pair<double, long>> m_memory;
+    std::string m_failure;
+    bool m_stopped = false;
+};

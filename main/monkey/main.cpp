@@ -1,0 +1,197 @@
+// toyphone_monkey: the game headless, played by a monkey. Fails (non-zero)
+// on a scene change that did not happen, an icon never opened or a step
+// that hangs; a crash ends it by its signal. With --hours and --memory-every
+// it is the soak: resident memory against simulated time.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "activities/Screens.hpp"
+#include "app/GameApp.hpp"
+#include "engine/core/Director.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/platform/Quit.hpp"
+#include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Tour.hpp"
+#include "main/monkey/Monkey.hpp"
+#include "platform/HeadlessHost.hpp"
+#include "platform/Host.hpp"
+
+namespace {
+
+const char kUsage[] =
+    "usage: toyphone_monkey [--events N | --hours H] [--seed N] [--memory-every H] [--record FILE]\n"
+    "                       [--draw-every FRAMES] [--hang-seconds S] [--size WxH] [--writable DIR] [--trace]\n";
+
+void onHang(int) {
+    const char message[] = "toyphone_monkey: a step hung (no progress within --hang-seconds)\n";
+    ssize_t ignored = ::write(2, message, sizeof message - 1);
+    (void)ignored;
+    _exit(124);
+}
+
+// The program's own tour host, plus the watchdog and, now and then, a drawn frame.
+class MonkeyHost : public eng::TourHost {
+public:
+    MonkeyHost(std::unique_ptr<eng::TourHost> inner, int drawEvery, unsigned hangSeconds)
+        : m_inner(std::move(inner)), m_drawEvery(drawEvery), m_hangSeconds(hangSeconds) {}
+    void stepFrame() override {
+        if (++m_frames % 60 == 0) ::alarm(m_hangSeconds);
+        m_inner->stepFrame();
+        if (m_drawEvery > 0 && m_frames % m_drawEvery == 0) eng::Director::getInstance()->drawScene();
+    }
+    void background() override { m_inner->background(); }
+    void foreground() override { m_inner->foreground(); }
+    bool shot(const std::string& file) override { return m_inner->shot(file); }
+    bool stopRequested() override { return m_inner->stopRequested(); }
+
+private:
+    std::unique_ptr<eng::TourHost> m_inner;
+    int m_drawEvery;
+    unsigned m_hangSeconds;
+    unsigned long m_frames = 0;
+};
+
+bool number(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0' && out >= 0 && out < 1e12;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    MonkeySettings settings;
+    eng::RunOptions options;
+    options.headless = true;
+    options.hasClock = true;
+    options.clockHour = 10;
+    options.clockMinute = 10;
+    options.hasSeed = true;
+    std::string record, writable;
+    double drawEvery = 0, hangSeconds = 60;
+    bool trace = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--trace") {
+            trace = true;
+            continue;
+        }
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        double n = 0;
+        bool ok = value != nullptr;
+        if (arg == "--events") {
+            ok = ok && number(value, n);
+            settings.events = static_cast<long>(n);
+        } else if (arg == "--hours") {
+            ok = ok && number(value, settings.hours);
+        } else if (arg == "--seed") {
+            ok = ok && number(value, n) && n <= 4294967295.0;
+            settings.seed = static_cast<uint32_t>(n);
+        } else if (arg == "--memory-every") {
+            ok = ok && number(value, settings.memoryEvery);
+        } else if (arg == "--draw-every") {
+            ok = ok && number(value, drawEvery);
+        } else if (arg == "--hang-seconds") {
+            ok = ok && number(value, hangSeconds) && hangSeconds >= 1;
+        } else if (arg == "--record") {
+            ok = ok && *value;
+            if (ok) record = value;
+        } else if (arg == "--size" || arg == "--writable") {
+            // The game's own options, checked by its own parser below.
+            const char* gameArgs[] = {"toyphone", argv[i], value};
+            std::string error;
+            ok = ok && eng::parseRunOptions(3, const_cast<char**>(gameArgs), options, error);
+            if (arg == "--writable" && ok) writable = value;
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "toyphone_monkey: bad option %s\n%s", arg.c_str(), kUsage);
+            return 2;
+        }
+        ++i;
+    }
+    options.seed = settings.seed;
+
+    // The snapshot lands in a folder of this run unless one was given.
+    std::string scratch;
+    if (writable.empty()) {
+        char pattern[] = "/tmp/toyphone-monkey-XXXXXX";
+        if (!::mkdtemp(pattern)) {
+            std::perror("toyphone_monkey: mkdtemp");
+            return 1;
+        }
+        options.writable = scratch = pattern;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> recordFile(nullptr, &std::fclose);
+    if (!record.empty()) {
+        recordFile.reset(std::fopen(record.c_str(), "w"));
+        if (!recordFile) {
+            std::fprintf(stderr, "toyphone_monkey: cannot write %s: %s\n", record.c_str(), std::strerror(errno));
+            return 2;
+        }
+        std::fprintf(recordFile.get(), "# toyphone --headless --clock 10:10 --seed %u --script <this file>\n",
+                     settings.seed);
+        settings.record = recordFile.get();
+    }
+
+    // Log lines would drown the output; the last few explain a failure.
+    std::deque<std::string> recent;
+    auto keep = [&recent](const std::string& line) {
+        recent.push_back(line);
+        if (recent.size() > 40) recent.pop_front();
+    };
+    eng::setLogSink(keep);
+
+    setHost(std::make_unique<HeadlessHost>());
+    registerAllScreens();
+    GameApp* app = startNativeApp();
+    if (int failed = eng::startApplication(*app, options)) return failed;
+    signal(SIGALRM, onHang);
+    MonkeyHost host(eng::programTourHost(*app), static_cast<int>(drawEvery), static_cast<unsigned>(hangSeconds));
+    Monkey monkey(host, settings);
+    eng::setTraceSink([&monkey, &keep, trace](const std::string& line) {
+        keep(line);
+        if (trace) std::fprintf(stderr, "%s\n", line.c_str());
+        // "trace T scene NAME"
+        size_t at = line.find(" scene ");
+        if (at != std::string::npos) monkey.sceneStarted(line.substr(at + 7));
+    });
+
+    const bool ok = monkey.run();
+    ::alarm(0);
+    const double hours = eng::Director::getInstance()->getTime() / 3600;
+    eng::setTraceSink(nullptr);
+    eng::setLogSink(nullptr);
+
+    std::printf("monkey: %ld events in %.2f simulated hours, seed %u\n", monkey.events(), hours, settings.seed);
+    std::printf("monkey: icons opened:");
+    for (const auto& [tag, times] : monkey.iconsOpened()) std::printf(" %d x%d", tag, times);
+    std::printf("\nmonkey: scenes started:");
+    for (const auto& [name, times] : monkey.screensReached()) std::printf(" %s x%d", name.c_str(), times);
+    std::printf("\n");
+    const auto& memory = monkey.memory();
+    if (memory.size() >= 2) {
+        const long first = memory.front().second, last = memory.back().second;
+        std::printf("monkey: resident memory %ld kB at %.2f h, %ld kB at %.2f h (%+.1f%%)\n", first,
+                    memory.front().first, last, memory.back().first, 100.0 * (last - first) / first);
+    }
+    std::fflush(stdout);
+    eng::finishApplication();
+    if (!scratch.empty()) std::filesystem::remove_all(scratch);
+    if (!ok) {
+        if (monkey.stopped()) return 128 + eng::stopSignal();
+        std::fprintf(stderr, "toyphone_monkey: %s\nlast lines:\n", monkey.failure().c_str());
+        for (const std::string& line : recent) std::fprintf(stderr, "  %s\n", line.c_str());
+        return 1;
+    }
+    return 0;
+}
