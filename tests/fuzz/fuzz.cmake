@@ -1,0 +1,29 @@
+# The fuzz harnesses. With the normal compiler each one replays its corpus
+# (seeds and every input that once crashed) as a test; with
+# -DTOYPHONE_FUZZ=ON and clang they are also built as libFuzzer programs.
+set(FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(FUZZ_HARNESSES particles ParticleFileFuzz.cpp engine
+                   tour TourFuzz.cpp engine
+                   options OptionsFuzz.cpp engine)
+# Extra seed folders elsewhere in the tree.
+set(FUZZ_SEEDS_particles ${PROJECT_SOURCE_DIR}/assets/particles)
+set(FUZZ_SEEDS_tour ${PROJECT_SOURCE_DIR}/tours)
+set(FUZZ_SEEDS_options)
+
+while(FUZZ_HARNESSES)
+  list(POP_FRONT FUZZ_HARNESSES name source library)
+  add_executable(fuzz_replay_${name} ${FUZZ_DIR}/${source} ${FUZZ_DIR}/replay_main.cpp)
+  target_include_directories(fuzz_replay_${name} PRIVATE ${FUZZ_DIR})
+  target_link_libraries(fuzz_replay_${name} PRIVATE ${library})
+  add_test(NAME fuzz_replay_${name}
+    COMMAND fuzz_replay_${name} ${FUZZ_DIR}/corpus/${name} ${FUZZ_SEEDS_${name}})
+  set_tests_properties(fuzz_replay_${name} PROPERTIES ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/../support/lsan.supp")
+  if(TOYPHONE_FUZZ)
+    add_executable(fuzz_${name} ${FUZZ_DIR}/${source})
+    target_include_directories(fuzz_${name} PRIVATE ${FUZZ_DIR})
+    target_link_libraries(fuzz_${name} PRIVATE ${library})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  endif()
+endwhile()
