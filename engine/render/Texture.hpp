@@ -48,6 +48,8 @@ public:
     Texture* get(const std::string& file);
     // Drops every cached texture (GL context going away, tests).
     void clear();
+    // Pictures asked for so far, failed ones included.
+    size_t size() const { return m_textures.size(); }
 
 private:
     std::unordered_map<std::string, RefPtr<Texture>> m_textures;

@@ -11,6 +11,7 @@
 #include "engine/core/Transition.hpp"
 #include "engine/input/ScrollView.hpp"
 #include "engine/platform/Tour.hpp"
+#include "engine/render/Texture.hpp"
 #include "shell/Main_Level_1.hpp"
 
 using namespace eng;
@@ -108,8 +109,10 @@ void Monkey::noteMemory() {
     if (m_settings.memoryEvery <= 0) return;
     const double now = Director::getInstance()->getTime();
     if (now < m_nextMemory) return;
-    m_memory.emplace_back(now / 3600, residentKb());
-    std::printf("memory %8.2f h %9ld kB\n", m_memory.back().first, m_memory.back().second);
+    // Pictures stay cached once shown, so the memory grows until every one has been.
+    m_memory.push_back({now / 3600, residentKb(), TextureCache::instance().size()});
+    const MemorySample& m = m_memory.back();
+    std::printf("memory %8.2f h %9ld kB %4zu pictures\n", m.hours, m.residentKb, m.pictures);
     std::fflush(stdout);
     while (m_nextMemory <= now) m_nextMemory += m_settings.memoryEvery * 3600;
 }

@@ -41,8 +41,12 @@ public:
     const std::map<std::string, int>& screensReached() const { return m_screens; }
     // Called by the trace sink with each scene the director starts.
     void sceneStarted(const std::string& name);
-    // Resident memory in kB at each line printed (simulated hours, kB).
-    const std::vector<std::pair<double, long>>& memory() const { return m_memory; }
+    struct MemorySample {
+        double hours;
+        long residentKb;
+        size_t pictures;  // pictures cached by then
+    };
+    const std::vector<MemorySample>& memory() const { return m_memory; }
 
 private:
     enum class Place { Splash, Home, Transition, Activity };
@@ -78,7 +82,7 @@ private:
     std::map<int, int> m_iconsOpened;
     std::map<std::string, int> m_screens;
     std::vector<std::string> m_started;  // scenes started since the last check
-    std::vector<std::pair<double, long>> m_memory;
+    std::vector<MemorySample> m_memory;
     std::string m_failure;
     bool m_stopped = false;
 };

@@ -180,9 +180,18 @@ int main(int argc, char** argv) {
     std::printf("\n");
     const auto& memory = monkey.memory();
     if (memory.size() >= 2) {
-        const long first = memory.front().second, last = memory.back().second;
-        std::printf("monkey: resident memory %ld kB at %.2f h, %ld kB at %.2f h (%+.1f%%)\n", first,
-                    memory.front().first, last, memory.back().first, 100.0 * (last - first) / first);
+        const Monkey::MemorySample& last = memory.back();
+        auto against = [&last](const Monkey::MemorySample& m, const char* what) {
+            std::printf("monkey: resident memory %ld kB at %.2f h against %ld kB at %.2f h (%s): %+.1f%%\n",
+                        last.residentKb, last.hours, m.residentKb, m.hours, what,
+                        100.0 * (last.residentKb - m.residentKb) / m.residentKb);
+        };
+        against(memory.front(), "the first line");
+        for (const Monkey::MemorySample& m : memory) {
+            if (m.pictures != last.pictures) continue;
+            if (&m != &memory.front() && &m != &last) against(m, "the first line with every picture cached");
+            break;
+        }
     }
     std::fflush(stdout);
     eng::finishApplication();

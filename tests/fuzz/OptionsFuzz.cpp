@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> args{"toyphone"};
     std::string current;
     for (size_t i = 0; i < size && args.size() < 64; ++i) {
-        if (data[i] == '\n') {
+        // A real argument holds no NUL: it ends one, like a new line.
+        if (data[i] == '\n' || data[i] == '\0') {
             args.push_back(current);
             current.clear();
         } else {
@@ -32,12 +33,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(o.frameWidth >= 1 && o.frameWidth <= 16384 && o.frameHeight >= 1 && o.frameHeight <= 16384);
     FUZZ_CHECK(!o.hasClock || (o.clockHour >= 0 && o.clockHour <= 23 && o.clockMinute >= 0 && o.clockMinute <= 59));
+    // Walk the accepted line as the parser does: the options that take a
+    // value consume the next argument, whatever it looks like.
+    std::string script, writable;
     bool named = false, folder = false;
-    for (size_t i = 1; i + 1 < args.size(); ++i) {
-        named = named || args[i] == "--script";
-        folder = folder || args[i] == "--writable";
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a != "--size" && a != "--script" && a != "--clock" && a != "--seed" && a != "--writable") continue;
+        FUZZ_CHECK(i + 1 < args.size());
+        if (a == "--script") named = true, script = args[i + 1];
+        if (a == "--writable") folder = true, writable = args[i + 1];
+        ++i;
     }
-    FUZZ_CHECK(!named || !o.script.empty());
-    FUZZ_CHECK(!folder || !o.writable.empty());
+    FUZZ_CHECK(!named || (!o.script.empty() && o.script == script));
+    FUZZ_CHECK(!folder || (!o.writable.empty() && o.writable == writable));
     return 0;
 }
