@@ -265,7 +265,9 @@ bool Monkey::playActivity() {
         // It may have left by itself: its own back, the settings panel's home button.
         if (place() == Place::Home || place() == Place::Splash) return true;
     }
-    if (!settle()) return false;
+    // A scene change the last event asked for lands in the next step; the
+    // leaving scene hears no more keys meanwhile.
+    if (!play("wait 0.05\n") || !settle()) return false;
     if (place() != Place::Activity) return true;
     const std::string left = screenName();
     m_started.clear();
