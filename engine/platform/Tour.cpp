@@ -47,17 +47,17 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
         std::istringstream words(line);
         std::string name;
         if (!(words >> name)) continue;
+        const std::string where = "line " + std::to_string(lineNo) + ": ";
         const Shape* shape = nullptr;
         for (const Shape& s : kShapes)
             if (name == s.name) shape = &s;
         if (!shape) {
-            error = "line " + std::to_string(lineNo) + ": unknown command '" + name + "'";
+            error = where + "unknown command '" + name + "'";
             return false;
         }
         TourCommand cmd;
         cmd.line = lineNo;
         cmd.name = name;
-        const std::string where = "line " + std::to_string(lineNo) + ": ";
         for (int i = 0; i < shape->numbers; ++i) {
             float v;
             if (!(words >> v) || !std::isfinite(v)) {
@@ -72,12 +72,12 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
             cmd.numbers.push_back(v);
         }
         if (shape->file && !(words >> cmd.file)) {
-            error = "line " + std::to_string(lineNo) + ": '" + name + "' needs a file name";
+            error = where + "'" + name + "' needs a file name";
             return false;
         }
         std::string extra;
         if (words >> extra) {
-            error = "line " + std::to_string(lineNo) + ": unexpected '" + extra + "'";
+            error = where + "unexpected '" + extra + "'";
             return false;
         }
         if (name == "wait" || name == "drag") {
