@@ -10,5 +10,5 @@
 #endif
 
 extern "C" const char* __lsan_default_options() {
-    return "use_tls=0:suppressions=" TOYPHONE_LSAN_SUPPRESSIONS;
+    return "use_tls=0:print_suppressions=0:suppressions=" TOYPHONE_LSAN_SUPPRESSIONS;
 }
