@@ -4,6 +4,7 @@
 
 #include "activities/Screens.hpp"
 #include "app/GameApp.hpp"
+#include "engine/platform/Dialog.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         desktop->guardWindowClose();
         setHost(std::move(desktop));
         eng::GLView::setWindowIcon(eng::dataPath("toyphone_icon.png"));
+        eng::setDialogFont(eng::dataPath("GOTHICI.ttf"));
     }
     registerAllScreens();
     GameApp* app = startNativeApp();

@@ -277,9 +277,9 @@ bool DesktopHost::openForSharing() {
         eng::log("share: nothing to open, %s: %s", picture.c_str(), std::strerror(errno));
         return false;
     }
-    // Taps on share while the viewer is still coming up must not pile up windows.
+    // Taps on share while the last viewer is still on its way (or open) must not pile up windows.
     if (openerRunning()) {
-        eng::log("share: %s is still opening the last picture", m_hooks.opener.c_str());
+        eng::log("share: %s is still busy with the last picture", m_hooks.opener.c_str());
         return false;
     }
     const eng::GrownUpGate::Answer answer = m_gate.ask("show the picture outside Toyphone", m_random);

@@ -5,14 +5,53 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.hpp"
+
 namespace eng {
 
-// Shows a message box with the buttons in the given order, left to right,
-// and waits for an answer. Escape, Return and closing the box all answer
-// buttons[escapeIndex]. Returns the index of the pressed button, or -1 when
-// no dialog could be shown (no display, no buttons, escapeIndex out of range).
+// Shows a box over the game window with the message and the buttons and
+// waits for an answer (see ChoiceBox for the layout). Escape, Return and
+// closing the box all answer buttons[escapeIndex]. Returns the index of the
+// pressed button, or -1 when no box could be shown (no display, no font, no
+// buttons, escapeIndex out of range).
 int askChoice(const std::string& title, const std::string& message,
               const std::vector<std::string>& buttons, int escapeIndex);
+// The TrueType font of the boxes; without one no box can be shown.
+void setDialogFont(const std::string& ttfPath);
+
+// The layout of a choice box and what pointer presses do to it, in box
+// pixels (origin top left): the message on top, then the buttons other than
+// buttons[escapeIndex] as squares, five to a row in their given order, then
+// buttons[escapeIndex] alone on a wide last row. A press counts where the
+// pointer goes down and comes up on the same button, as on any desktop box.
+class ChoiceBox {
+public:
+    static constexpr float kPadding = 24, kSquare = 64, kGap = 12, kWideHeight = 56;
+    static constexpr int kPerRow = 5;
+    static constexpr float kContentWidth = kPerRow * kSquare + (kPerRow - 1) * kGap;
+
+    ChoiceBox(int buttonCount, int escapeIndex, float messageHeight);
+
+    Size size() const { return m_size; }
+    const Rect& buttonRect(int index) const { return m_rects[static_cast<size_t>(index)]; }
+    // Index of the button at the point, or -1.
+    int buttonAt(float x, float y) const;
+
+    void pointerDown(float x, float y);
+    void pointerMove(float x, float y) { m_hovered = buttonAt(x, y); }
+    // The chosen button when this release completes a press, else -1.
+    int pointerUp(float x, float y);
+    int escapeIndex() const { return m_escape; }
+    int hovered() const { return m_hovered; }
+    int held() const { return m_held; }
+
+private:
+    std::vector<Rect> m_rects;
+    Size m_size;
+    int m_escape;
+    int m_held = -1;
+    int m_hovered = -1;
+};
 
 // Anything with askChoice's contract; tests put random or scripted presses here.
 using ChoiceFunction = std::function<int(const std::string& title, const std::string& message,

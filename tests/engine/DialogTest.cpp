@@ -18,24 +18,83 @@ struct Box {
     int escapeIndex;
 };
 
+// How often `choose` gets through `trials` questions.
+double passRate(const eng::ChoiceFunction& choose, int trials) {
+    GrownUpGate gate(choose);
+    std::mt19937 random(7);
+    int passed = 0;
+    for (int i = 0; i < trials; ++i) passed += gate.ask("leave", random) == GrownUpGate::Answer::Pass;
+    return static_cast<double>(passed) / trials;
+}
+
 TEST(GrownUpGate, RandomPressesPassAtMostAtTheDesignedChance) {
     const double chance = GrownUpGate::randomPassChance();
     EXPECT_DOUBLE_EQ(chance, 1.0 / 121.0);
     EXPECT_LE(chance, 0.01);
-
-    // Any button of each box, each as likely: a child tapping anywhere.
-    std::mt19937 child(2024);
-    GrownUpGate gate([&](const std::string&, const std::string&, const std::vector<std::string>& buttons, int) {
-        return std::uniform_int_distribution<int>(0, static_cast<int>(buttons.size()) - 1)(child);
-    });
-    std::mt19937 random(7);
     const int trials = 200000;
-    int passed = 0;
-    for (int i = 0; i < trials; ++i) passed += gate.ask("leave", random) == GrownUpGate::Answer::Pass;
-    const double rate = static_cast<double>(passed) / trials;
     const double sigma = std::sqrt(chance * (1 - chance) / trials);
-    EXPECT_LE(rate, chance + 3 * sigma) << passed << " of " << trials << " random questions passed";
-    EXPECT_GT(passed, 0) << "the gate must be passable at all";
+
+    // Any button of each box, each as likely: the model the chance is computed from.
+    std::mt19937 child(2024);
+    const double uniform = passRate(
+        [&](const std::string&, const std::string&, const std::vector<std::string>& buttons, int) {
+            return std::uniform_int_distribution<int>(0, static_cast<int>(buttons.size()) - 1)(child);
+        },
+        trials);
+    EXPECT_NEAR(uniform, chance, 4 * sigma);
+
+    // A child at the real box: taps anywhere on it, sometimes sliding off before letting go,
+    // and mashes keys now and then (only Escape and Return do anything, and they stay).
+    std::uniform_real_distribution<float> unit(0.f, 1.f);
+    const double tapping = passRate(
+        [&](const std::string&, const std::string&, const std::vector<std::string>& buttons, int escapeIndex) {
+            eng::ChoiceBox box(static_cast<int>(buttons.size()), escapeIndex, 80);
+            const eng::Size size = box.size();
+            for (;;) {
+                if (unit(child) < 0.1f) return box.escapeIndex();
+                const float x = unit(child) * size.width, y = unit(child) * size.height;
+                box.pointerDown(x, y);
+                const bool slides = unit(child) < 0.3f;
+                const int chosen = slides ? box.pointerUp(unit(child) * size.width, unit(child) * size.height)
+                                          : box.pointerUp(x, y);
+                if (chosen >= 0) return chosen;
+            }
+        },
+        trials);
+    EXPECT_LE(tapping, chance + 3 * sigma);
+    EXPECT_GT(tapping, 0.0) << "the gate must be passable at all";
+}
+
+TEST(ChoiceBox, EqualDigitButtonsAWideSafeButtonAndPressesOnOneButton) {
+    eng::ChoiceBox box(11, 0, 80);
+    const eng::Rect& stay = box.buttonRect(0);
+    for (int i = 1; i < 11; ++i) {
+        const eng::Rect& r = box.buttonRect(i);
+        SCOPED_TRACE(i);
+        // Equal squares: a random tap is as likely to find any digit.
+        EXPECT_EQ(r.size.width, box.buttonRect(1).size.width);
+        EXPECT_EQ(r.size.height, box.buttonRect(1).size.height);
+        EXPECT_GE(r.getMinX(), 0.f);
+        EXPECT_LE(r.getMaxX(), box.size().width);
+        EXPECT_GT(r.getMinY(), 80.f) << "below the message";
+        EXPECT_LT(r.getMaxY(), stay.getMinY()) << "Stay comes last";
+        for (int j = 1; j < i; ++j) EXPECT_FALSE(r.intersectsRect(box.buttonRect(j))) << j;
+        EXPECT_EQ(box.buttonAt(r.getMidX(), r.getMidY()), i);
+    }
+    EXPECT_GT(stay.size.width * stay.size.height, 3 * box.buttonRect(1).size.width * box.buttonRect(1).size.height);
+    EXPECT_LE(stay.getMaxY(), box.size().height);
+
+    // Down on one button, up on another (or on nothing): no answer.
+    const eng::Rect& one = box.buttonRect(1);
+    const eng::Rect& two = box.buttonRect(2);
+    box.pointerDown(one.getMidX(), one.getMidY());
+    EXPECT_EQ(box.pointerUp(two.getMidX(), two.getMidY()), -1);
+    box.pointerDown(one.getMidX(), one.getMidY());
+    EXPECT_EQ(box.pointerUp(1, 1), -1);
+    box.pointerDown(1, 1);
+    EXPECT_EQ(box.pointerUp(one.getMidX(), one.getMidY()), -1);
+    box.pointerDown(one.getMidX(), one.getMidY());
+    EXPECT_EQ(box.pointerUp(one.getMinX() + 2, one.getMaxY() - 2), 1);
 }
 
 TEST(GrownUpGate, AsksForTwoDigitsInWordsOnShuffledButtons) {

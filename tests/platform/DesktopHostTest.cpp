@@ -276,7 +276,7 @@ TEST_F(DesktopHostTest, ShareStopsAtTheGateAndOpensOneViewerAtATime) {
     for (int i = 0; i < 3; ++i) {
         LogCapture log;
         EXPECT_FALSE(host.openForSharing());
-        EXPECT_EQ(log.lines, std::vector<std::string>{"share: " + opener + " is still opening the last picture"});
+        EXPECT_EQ(log.lines, std::vector<std::string>{"share: " + opener + " is still busy with the last picture"});
     }
     EXPECT_EQ(script.boxes, boxes);
 
