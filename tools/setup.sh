@@ -9,6 +9,7 @@ PACKAGES="cmake g++ make pkg-config python3 \
   libpng-dev zlib1g-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
   libgtest-dev libgmock-dev libbenchmark-dev \
   librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame imagemagick fonts-quicksand \
+  festival festvox-us-slt-hts libebur128-dev \
   openjdk-17-jdk-headless xdg-utils"
 
 missing=""
