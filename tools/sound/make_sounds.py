@@ -319,7 +319,7 @@ def make(name, out_path, work_dir):
 def report(data_dir):
     """One line per built sound: loudness, true peak, clipped samples."""
     for name in SOUNDS:
-        ws = Workspace(os.path.join(data_dir, ".work"))
+        ws = Workspace(tempfile.gettempdir())
         try:
             decoded = ws.new()
             subprocess.run(["lame", "--quiet", "--decode", os.path.join(data_dir, name), decoded],
