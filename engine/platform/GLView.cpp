@@ -139,6 +139,10 @@ Rect GLView::getDrawableViewport() const {
     return r;
 }
 
+uint32_t GLView::getWindowId() const {
+    return m_window ? SDL_GetWindowID(static_cast<SDL_Window*>(m_window)) : 0;
+}
+
 bool GLView::isFullscreen() const {
     return m_window && (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_window)) & SDL_WINDOW_FULLSCREEN) != 0;
 }

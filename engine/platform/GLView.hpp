@@ -4,6 +4,7 @@
 // the design area is stretched along x and y independently to the frame).
 // A window of another shape than the frame shows the frame letterboxed:
 // as large as fits, centred, with black bands, never stretched.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Math.hpp"
@@ -54,6 +55,8 @@ public:
     // centred, on whole units.
     static Rect letterbox(const Size& picture, const Size& area);
 
+    // The id that events name the window by (0 without a window).
+    uint32_t getWindowId() const;
     bool isFullscreen() const;
     // Fills the screen (or goes back to the window) keeping the frame's shape.
     void setFullscreen(bool on);

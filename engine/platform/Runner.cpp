@@ -111,6 +111,8 @@ bool pumpEvents(Application& app) {
                 if (keyCodeFor(e.key.keysym.sym) >= 0) keyUp(keyCodeFor(e.key.keysym.sym));
                 break;
             case SDL_WINDOWEVENT:
+                // Only the game's own window: a dialog box's late events are none of the game's business.
+                if (e.window.windowID != d->getOpenGLView()->getWindowId()) break;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     // The frame is letterboxed into the new window; the screen is not reclassified.
                     d->getOpenGLView()->setWindowSize(static_cast<float>(e.window.data1),
