@@ -58,6 +58,10 @@ void Director::replaceScene(Scene* scene) {
     // A scene replaced before it ever ran goes with its actions and timers.
     if (m_next && m_next.get() != scene) m_next->cleanup();
     m_next = scene;
+    // Replaced at once: nothing of the old scene may act again, not even in
+    // the rest of this step (a timer falling due would start a sound after
+    // the caller stopped them all). A fade keeps showing it running instead.
+    if (m_running && m_running.get() != scene && !dynamic_cast<TransitionFade*>(scene)) m_running->onExit();
 }
 
 void Director::setNextScene() {
@@ -106,7 +110,10 @@ void Director::drawScene() {
     Rect vp = m_view ? m_view->getDrawableViewport() : Rect(0, 0, win.width, win.height);
     r.beginFrame(static_cast<int>(vp.origin.x), static_cast<int>(vp.origin.y), static_cast<int>(vp.size.width),
                  static_cast<int>(vp.size.height), win.width, win.height, Color4F(0, 0, 0, 1));
-    if (m_running) m_running->visit(r, Affine::identity());
+    // Before the first step nothing runs yet: the scene about to run is what
+    // the screen shows first (drawing changes no timing).
+    Scene* shown = m_running ? m_running.get() : m_next.get();
+    if (shown) shown->visit(r, Affine::identity());
     r.endFrame();
 }
 
