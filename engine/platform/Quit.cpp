@@ -16,6 +16,11 @@ volatile std::sig_atomic_t g_stopSignal = 0;
 
 void onStopSignal(int signal) { g_stopSignal = signal; }
 
+std::function<void()>& closeHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 }  // namespace
 
 void requestQuit() {
@@ -40,5 +45,18 @@ void catchStopSignals() {
 }
 
 int stopSignal() { return g_stopSignal; }
+
+
+void setCloseHandler(std::function<void()> handler) { closeHandler() = std::move(handler); }
+
+void requestClose() {
+    // A copy: the handler may replace itself while it runs.
+    std::function<void()> handler = closeHandler();
+    if (handler) {
+        handler();
+    } else {
+        requestQuit();
+    }
+}
 
 }  // namespace eng
