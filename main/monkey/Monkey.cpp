@@ -1,5 +1,6 @@
 #include "main/monkey/Monkey.hpp"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,7 +113,9 @@ void Monkey::noteMemory() {
     // Pictures stay cached once shown, so the memory grows until every one has been.
     m_memory.push_back({now / 3600, residentKb(), TextureCache::instance().size()});
     const MemorySample& m = m_memory.back();
-    std::printf("memory %8.2f h %9ld kB %4zu pictures\n", m.hours, m.residentKb, m.pictures);
+    // The heap in use tells growth of live data from pages the allocator keeps after a peak.
+    std::printf("memory %8.2f h %9ld kB resident %9zu kB heap in use %4zu pictures\n", m.hours, m.residentKb,
+                mallinfo2().uordblks / 1024, m.pictures);
     std::fflush(stdout);
     while (m_nextMemory <= now) m_nextMemory += m_settings.memoryEvery * 3600;
 }
