@@ -34,11 +34,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(o.frameWidth >= 1 && o.frameWidth <= 16384 && o.frameHeight >= 1 && o.frameHeight <= 16384);
     FUZZ_CHECK(!o.hasClock || (o.clockHour >= 0 && o.clockHour <= 23 && o.clockMinute >= 0 && o.clockMinute <= 59));
     // Walk the accepted line as the parser does: the options that take a
-    // value consume the next argument, whatever it looks like.
+    // value consume the next argument, whatever it looks like, and a request
+    // for help or the version ends the line.
     std::string script, writable;
     bool named = false, folder = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (a == "--help" || a == "-h" || a == "--version") {
+            FUZZ_CHECK(o.help || o.version);
+            break;
+        }
         if (a != "--size" && a != "--script" && a != "--clock" && a != "--seed" && a != "--writable") continue;
         FUZZ_CHECK(i + 1 < args.size());
         if (a == "--script") named = true, script = args[i + 1];
