@@ -5,9 +5,13 @@
 #include "activities/Screens.hpp"
 #include "app/GameApp.hpp"
 #include "engine/platform/RunOptions.hpp"
-#include "platform/DesktopHost.hpp"
 #include "platform/HeadlessHost.hpp"
 #include "platform/Host.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/WebPage.hpp"
+#else
+#include "platform/DesktopHost.hpp"
+#endif
 
 int main(int argc, char** argv) {
     eng::RunOptions options;
@@ -19,11 +23,16 @@ int main(int argc, char** argv) {
                      error.c_str());
         return 2;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the page around the game is the host.
+    setHost(std::make_unique<WebHost>(webPage()));
+#else
     // Headless runs never open a dialog or leave the sandbox.
     if (options.headless)
         setHost(std::make_unique<HeadlessHost>());
     else
         setHost(std::make_unique<DesktopHost>());
+#endif
     registerAllScreens();
     GameApp* app = startNativeApp();
     return eng::runApplication(*app, options);

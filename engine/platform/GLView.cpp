@@ -45,6 +45,11 @@ bool GLView::init(const std::string& name) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, g_attrs.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, g_attrs.stencil);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifdef __EMSCRIPTEN__
+    // The page sizes the canvas to the browser window and reports every new size.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    int width = opts.frameWidth, height = opts.frameHeight;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | (m_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     int width = opts.frameWidth, height = opts.frameHeight;
     SDL_Rect usable;
@@ -55,6 +60,7 @@ bool GLView::init(const std::string& name) {
         height = static_cast<int>(height * fit);
         m_frame = Size(static_cast<float>(width), static_cast<float>(height));
     }
+#endif
     SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, flags);
     if (!window) {
@@ -68,7 +74,10 @@ bool GLView::init(const std::string& name) {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
+#ifndef __EMSCRIPTEN__
+    // The browser paces its animation frames itself.
     SDL_GL_SetSwapInterval(m_headless ? 0 : 1);
+#endif
     m_window = window;
     m_context = context;
     Renderer::instance().initGL();

@@ -1,0 +1,230 @@
+#!/usr/bin/env python3
+"""The page as a person uses it, in headless Chromium: real mouse, touch and
+key events on a letterboxed canvas, sound that waits for the first touch,
+and the grown-up gate in front of share and exit.
+
+    page_in_browser.py --page DIR [unittest options]
+"""
+import argparse
+import json
+import re
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "web"))
+import images  # noqa: E402
+import serve  # noqa: E402
+from browser import Browser  # noqa: E402
+
+PAGE_DIR = None
+WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+# Design points (origin bottom left) of what the tests press.
+PHONE_ICON = (220, 814)
+CHAT_ICON = (540, 814)
+SETTINGS = (69, 952)
+SHARE = (489, 952)
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve.start(PAGE_DIR)
+        cls.url = f"http://127.0.0.1:{cls.server.server_port}/"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def open(self, width, height, query="trace=1", flags=()):
+        browser = Browser(width, height, extra_flags=flags)
+        self.addCleanup(browser.close)
+        browser.page("Page.navigate", url=self.url + "?" + query)
+        browser.wait_for("window.toyphone && toyphone.firstFrameAt")
+        return browser
+
+    def wait_for_line(self, browser, pattern, after=0, timeout=10):
+        """Index of the first page log line from `after` on that matches."""
+        expression = (f"(() => {{ const i = toyphone.lines.findIndex((l, i) => i >= {after} && "
+                      f"/{pattern}/.test(l)); return i < 0 ? null : i + 1; }})()")
+        return browser.wait_for(expression, timeout=timeout) - 1
+
+    def lines(self, browser):
+        return browser.evaluate("toyphone.lines.length")
+
+    def canvas(self, browser):
+        return json.loads(browser.evaluate("JSON.stringify(canvas.getBoundingClientRect())"))
+
+    def to_page(self, browser, point):
+        c = self.canvas(browser)
+        return c["x"] + point[0] / 768 * c["width"], c["y"] + (1024 - point[1]) / 1024 * c["height"]
+
+    def click_at(self, browser, x, y):
+        # A mouse moves to where it presses.
+        browser.page("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        for kind in ("mousePressed", "mouseReleased"):
+            browser.page("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+    def click(self, browser, point):
+        self.click_at(browser, *self.to_page(browser, point))
+
+    def touch(self, browser, point):
+        x, y = self.to_page(browser, point)
+        browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        time.sleep(0.05)
+        browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def key(self, browser, key, code, text=None):
+        down = {"text": text} if text else {}
+        browser.page("Input.dispatchKeyEvent", type="keyDown", key=key, code=key, windowsVirtualKeyCode=code, **down)
+        browser.page("Input.dispatchKeyEvent", type="keyUp", key=key, code=key, windowsVirtualKeyCode=code)
+
+    def test_canvas_keeps_the_design_shape_and_taps_land_where_they_are_drawn(self):
+        # A landscape window: bars left and right. Mouse first, then a finger.
+        browser = self.open(1000, 700)
+        c = self.canvas(browser)
+        self.assertAlmostEqual(c["width"] / c["height"], 768 / 1024, delta=0.005)
+        self.assertEqual(c["height"], 700)
+        self.assertAlmostEqual(c["x"], (1000 - c["width"]) / 2, delta=1)
+        home = self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)  # the icons' opening glide
+        mark = self.lines(browser)
+        self.click(browser, PHONE_ICON)
+        self.wait_for_line(browser, "scene Calling_Screen", after=mark)
+        self.key(browser, "Escape", 27)
+        self.wait_for_line(browser, "scene Main_Level_1", after=home + 1)
+
+        # The window turns to portrait: the canvas follows, and a finger works as the mouse did.
+        browser.page("Emulation.setDeviceMetricsOverride", width=600, height=1000, deviceScaleFactor=1,
+                     mobile=False)
+        browser.wait_for("canvas.getBoundingClientRect().width === 600")
+        self.assertEqual(browser.evaluate("[canvas.width, canvas.height].join('x')"), "600x800")
+        time.sleep(1.6)
+        mark = self.lines(browser)
+        self.touch(browser, CHAT_ICON)
+        self.wait_for_line(browser, "scene Chat", after=mark)
+
+    def test_sound_waits_for_the_first_touch_and_pauses_while_the_tab_is_hidden(self):
+        browser = self.open(768, 1024, flags=["--autoplay-policy=document-user-activation-required"])
+        # Count what the mixer hands to the browser, and how loud it is.
+        browser.evaluate("""(() => {
+            const node = Module.SDL2.audio.scriptProcessorNode, mix = node.onaudioprocess;
+            window.audioBlocks = 0; window.audioPeak = 0;
+            node.onaudioprocess = (e) => {
+                audioBlocks++; mix(e);
+                for (const v of e.outputBuffer.getChannelData(0)) audioPeak = Math.max(audioPeak, Math.abs(v));
+            };
+        })()""")
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(0.5)
+        state = json.loads(browser.evaluate(
+            "JSON.stringify([Module.SDL2.audioContext.state, audioBlocks])"))
+        self.assertEqual(state, ["suspended", 0], "nothing may be mixed (and so lost) before the first touch")
+        self.touch(browser, (700, 100))
+        browser.wait_for("Module.SDL2.audioContext.state === 'running' && audioPeak > 0.01", timeout=5)
+
+        # Another tab in front hides the page: the game goes to the background until it is back.
+        mark = self.lines(browser)
+        other = browser.call("Target.createTarget", url="about:blank")["targetId"]
+        paused = self.wait_for_line(browser, "music-pause", after=mark)
+        browser.call("Target.closeTarget", targetId=other)
+        self.wait_for_line(browser, "music-resume", after=paused)
+
+    def gate(self, browser):
+        """The open gate: its title, the two digits asked for, and the buttons' digits in order."""
+        browser.wait_for("!document.getElementById('gate').hidden")
+        text = browser.evaluate("document.getElementById('gate-prompt').textContent")
+        m = re.fullmatch(r"Press (\w+), then (\w+)", text)
+        self.assertIsNotNone(m, text)
+        digits = browser.evaluate("[...document.querySelectorAll('#gate-digits button')].map(b => b.textContent)")
+        self.assertEqual(sorted(digits), [str(d) for d in range(10)])
+        self.assertEqual(browser.evaluate("document.activeElement.id"), "gate-stay")
+        return (browser.evaluate("document.getElementById('gate-title').textContent"),
+                (WORDS.index(m.group(1)), WORDS.index(m.group(2))))
+
+    def press_digit(self, browser, digit):
+        rect = json.loads(browser.evaluate(
+            f"JSON.stringify(document.querySelector('#gate-digits [data-digit=\"{digit}\"]')"
+            ".getBoundingClientRect())"))
+        self.click_at(browser, rect["x"] + rect["width"] / 2, rect["y"] + rect["height"] / 2)
+
+    def test_exit_stays_unless_a_grown_up_presses_both_numbers_in_order(self):
+        browser = self.open(768, 1024)
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(0.3)
+        # Escape on the home screen asks to leave; Escape again answers "stay".
+        self.key(browser, "Escape", 27)
+        title, _ = self.gate(browser)
+        self.assertEqual(title, "Leave Toyphone?")
+        mark = self.lines(browser)
+        self.key(browser, "Escape", 27)
+        self.wait_for_line(browser, "grown-up gate: stay", after=mark)
+        self.assertTrue(browser.evaluate("document.getElementById('gate').hidden"))
+        # A tap beside the box, on an icon under the veil, stays and reaches nothing.
+        self.key(browser, "Escape", 27)
+        self.gate(browser)
+        mark = self.lines(browser)
+        self.click(browser, CHAT_ICON)
+        self.wait_for_line(browser, "grown-up gate: stay", after=mark)
+        time.sleep(0.5)
+        self.assertFalse(browser.evaluate(f"toyphone.lines.slice({mark}).some(l => /scene|Count/.test(l))"))
+        # Return presses Stay, which has the focus.
+        self.key(browser, "Escape", 27)
+        self.gate(browser)
+        mark = self.lines(browser)
+        self.key(browser, "Enter", 13, text="\r")
+        self.wait_for_line(browser, "grown-up gate: stay", after=mark)
+        # The numbers in the wrong order: stay.
+        self.key(browser, "Escape", 27)
+        _, (first, second) = self.gate(browser)
+        mark = self.lines(browser)
+        self.press_digit(browser, second)
+        self.wait_for_line(browser, "grown-up gate: stay", after=mark)
+        self.assertIn("trace=1", browser.evaluate("location.search"))
+        # Both in order: back to the page's start, a fresh game without the address's settings.
+        self.key(browser, "Escape", 27)
+        _, (first, second) = self.gate(browser)
+        self.press_digit(browser, first)
+        self.press_digit(browser, second)
+        browser.wait_for("location.search === '' && window.toyphone && toyphone.firstFrameAt")
+
+    def test_share_passes_the_gate_then_hands_over_the_picture(self):
+        browser = self.open(768, 1024)
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        self.click(browser, PHONE_ICON)
+        self.wait_for_line(browser, "scene Calling_Screen")
+        time.sleep(0.5)
+        self.click(browser, SETTINGS)
+        time.sleep(0.8)
+        self.click(browser, SHARE)
+        title, (first, second) = self.gate(browser)
+        self.assertEqual(title, "Share this picture?")
+        self.press_digit(browser, first)
+        self.press_digit(browser, second)
+        # Headless Chromium has no share sheet: the picture arrives as a download.
+        self.wait_for_line(browser, r"picture downloaded as toyphone-\d{8}-\d{6}\.png")
+        deadline = time.monotonic() + 10
+        while True:
+            files = [p for p in Path(browser.downloads).glob("toyphone-*.png")]
+            if files or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        self.assertEqual(len(files), 1, list(Path(browser.downloads).iterdir()))
+        self.assertEqual(images.size(str(files[0])), (768, 1024))
+
+
+def main():
+    global PAGE_DIR
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--page", type=Path, required=True)
+    args, rest = parser.parse_known_args()
+    PAGE_DIR = args.page.resolve()
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
