@@ -24,8 +24,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 #ifdef __EMSCRIPTEN__
-    // In a browser the page around the game is the host.
-    setHost(std::make_unique<WebHost>(webPage()));
+    // In a browser the page around the game is the host; a page playing a
+    // tour, like a headless run, opens no gate and downloads nothing.
+    if (!options.script.empty())
+        setHost(std::make_unique<HeadlessHost>());
+    else
+        setHost(std::make_unique<WebHost>(webPage()));
 #else
     // Headless runs never open a dialog or leave the sandbox.
     if (options.headless)
