@@ -134,7 +134,11 @@ class Browser:
         """Polls until the expression is truthy; returns its value."""
         deadline = time.monotonic() + timeout
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except ProtocolError:
+                # A page that is navigating has no document to ask for a moment.
+                value = None
             if value:
                 return value
             if time.monotonic() > deadline:

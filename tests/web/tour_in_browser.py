@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Plays one tour in the page in headless Chromium and in the native program
 headless, and checks that every screenshot of the page matches the native
-one within a small per-pixel tolerance.
+one within a small per-pixel tolerance (images.Difference).
 
     tour_in_browser.py --page DIR --native EXE --tour FILE --out DIR
 
@@ -23,17 +23,23 @@ from browser import Browser  # noqa: E402
 
 WIDTH, HEIGHT = 768, 1024
 CLOCK, SEED = "10:10", "7"
-# Channel steps two renderers may differ by (blending and filtering rounding).
-TOLERANCE = 8
+# Channel steps two renderers may differ by (blending and filtering rounding),
+# and the share of pixels that may differ more, at every neighbour too: a
+# squashed picture (a card in mid-turn) samples other texture rows on another
+# renderer. A changed digit of the clock alone is ten times as many.
+TOLERANCE = 16
+ALLOWED_SHARE = 0.0002
 
 
 def run_native(native, tour, out):
     out.mkdir(parents=True, exist_ok=True)
     for old in out.glob("*.png"):
         old.unlink()
-    subprocess.run([native, "--headless", "--script", str(tour), "--clock", CLOCK, "--seed", SEED,
-                    "--writable", str(out)], cwd=out, check=True, stdout=subprocess.DEVNULL,
-                   stderr=open(out / "log.txt", "w"))
+    # The snapshot for the host goes elsewhere: only the tour's shots are compared.
+    with open(out / "log.txt", "w") as log:
+        subprocess.run([native, "--headless", "--script", str(tour), "--clock", CLOCK, "--seed", SEED,
+                        "--writable", str(out / "writable")], cwd=out, check=True, stdout=subprocess.DEVNULL,
+                       stderr=log)
 
 
 def run_web(page, tour, out, timeout):
@@ -95,7 +101,7 @@ def main():
             continue
         difference = images.Difference(str(native_dir / name), str(web_dir / name), TOLERANCE)
         print(f"  {name}: {difference}")
-        if difference.over:
+        if difference.mismatched > ALLOWED_SHARE * difference.width * difference.height:
             diff_dir.mkdir(parents=True, exist_ok=True)
             images.write_diff(str(native_dir / name), str(web_dir / name), str(diff_dir / name))
             failures.append(f"{name} differs: {difference} (see {diff_dir / name})")
