@@ -9,7 +9,8 @@ prefix under the cache folder. A second run with nothing changed does nothing.
 
     python3 tools/web/build_deps.py [--cache DIR] [--jobs N]
 
-The last line printed is the prefix, for -DTOYPHONE_WEB_PREFIX=...
+It prints the prefix (for -DTOYPHONE_WEB_PREFIX=...) on standard output and
+its progress on standard error.
 """
 import argparse
 import hashlib
@@ -47,10 +48,10 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 
 
 def say(text):
-    print(f"web-deps: {text}", flush=True)
+    print(f"web-deps: {text}", file=sys.stderr, flush=True)
 
 
-def run(cmd, cwd=None, env=None, quiet=True, log=None):
+def run(cmd, cwd=None, env=None, log=None):
     """Runs a command; on failure shows the tail of its output and stops."""
     result = subprocess.run(cmd, cwd=cwd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     if log is not None:
@@ -60,8 +61,6 @@ def run(cmd, cwd=None, env=None, quiet=True, log=None):
         tail = "\n".join(result.stdout.splitlines()[-40:])
         sys.exit(f"web-deps: failed ({result.returncode}): {' '.join(map(str, cmd))}\n{tail}"
                  + (f"\nfull log: {log}" if log else ""))
-    if not quiet:
-        print(result.stdout, end="")
     return result.stdout
 
 
@@ -153,20 +152,29 @@ class _DebVersion:
 
 
 def fetch(apt, source, wanted, sources_dir):
-    """Unpacked Debian source tree of `source` at `wanted`, or the nearest
+    """Unpacked Debian source tree of `source` at `wanted`, or at the nearest
     revision of the same upstream version when the archive no longer serves
-    it. Returns (version, tree)."""
+    it. Returns (version, tree). What was fetched before is taken from the
+    cache without asking the archive."""
+    def tree_of(version):
+        return sources_dir / f"{source}_{version}" / "tree"
+
+    cached = [d.parent.parent.name.split("_", 1)[1] for d in sources_dir.glob(f"{source}_*/tree/.unpacked")]
+    cached = [v for v in cached if upstream(v) == upstream(wanted)]
+    if wanted in cached:
+        return wanted, tree_of(wanted)
     for attempt in range(2):
         offered = apt.versions(source)
         candidates = [wanted] if wanted in offered else []
         candidates += [v for v in offered if upstream(v) == upstream(wanted) and v != wanted]
-        if candidates or attempt:
+        if wanted in candidates or attempt:
             break
         apt.update()
+    if cached and wanted not in candidates:
+        cached.sort(key=_DebVersion, reverse=True)
+        return cached[0], tree_of(cached[0])
     for version in candidates:
-        tree = sources_dir / f"{source}_{version}" / "tree"
-        if (tree / ".unpacked").exists():
-            return version, tree
+        tree = tree_of(version)
         download = tree.parent / "download"
         if download.exists():
             shutil.rmtree(download)
