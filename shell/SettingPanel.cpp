@@ -86,23 +86,33 @@ void SettingPanel::pulse(Node* button) {
 
 void SettingPanel::Setting_Open() { openRow(); }
 
+void SettingPanel::slide(int i, Action* motion) {
+    MenuItemImage* row[] = {m_home, m_sound, m_music, m_share};
+    // A close still sliding (or its hide still to come) must not land on a
+    // row that has just opened, and the other way round.
+    if (m_slides[i]) row[i]->stopAction(m_slides[i].get());
+    m_slides[i] = motion;
+    row[i]->runAction(motion);
+}
+
 void SettingPanel::openRow() {
     if (m_open != 0) return;
     Vec2 p = m_settings->getPosition();
-    float offset = 105;
+    int i = 0;
     for (MenuItemImage* row : {m_home, m_sound, m_music, m_share}) {
         row->setVisible(true);
-        row->runAction(MoveTo::create(kSlideTime, Vec2(p.x + offset, p.y)));
+        slide(i, MoveTo::create(kSlideTime, Vec2(p.x + 105 * (i + 1), p.y)));
         row->setEnabled(true);
-        offset += 105;
+        ++i;
     }
     m_open = 1;
 }
 
 void SettingPanel::closeRow() {
     Vec2 p = m_settings->getPosition();
+    int i = 0;
     for (MenuItemImage* row : {m_home, m_sound, m_music, m_share}) {
-        row->runAction(Sequence::create({MoveTo::create(kSlideTime, p), Hide::create()}));
+        slide(i++, Sequence::create({MoveTo::create(kSlideTime, p), Hide::create()}));
         row->setEnabled(false);
     }
     m_open = 0;

@@ -3,6 +3,7 @@
 // home, sound, music and share buttons. It owns the two audio switches and
 // applies them through the effects and music volumes only.
 #include "engine/core/Layer.hpp"
+#include "engine/time/Action.hpp"
 
 namespace eng {
 class Menu;
@@ -28,6 +29,8 @@ private:
     void applyMusic();
     void openRow();
     void closeRow();
+    // Runs a slide on row button i, taking over from the one it still runs.
+    void slide(int i, eng::Action* motion);
     void shareSnapshot();
 
     eng::Menu* m_menu = nullptr;
@@ -36,6 +39,8 @@ private:
     eng::MenuItemImage* m_sound = nullptr;
     eng::MenuItemImage* m_music = nullptr;
     eng::MenuItemImage* m_share = nullptr;
+    // The slide each row button runs (or ran) last.
+    eng::RefPtr<eng::Action> m_slides[4];
     int m_open = 0;
     float m_sx = 1.f;
     float m_sy = 1.f;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "engine/core/Log.hpp"
 #include "engine/render/RenderTexture.hpp"
 
 using namespace eng;
@@ -21,9 +20,6 @@ bool saveSnapshot(Node* root, int width, int height, std::initializer_list<Node*
     for (Node* node : hidden) node->setVisible(wasVisible[i++]);
     target->end();
     Renderer::instance().flush();
-    if (!target->saveToFile(kSnapshotFile)) {
-        eng::log("the snapshot could not be saved; nothing is passed to the host");
-        return false;
-    }
-    return true;
+    // A failed save has logged its one line naming the file and the cause.
+    return target->saveToFile(kSnapshotFile);
 }

@@ -9,8 +9,8 @@
 // Draws root with its current transform into a new width x height picture,
 // with the given nodes hidden while it is drawn (each gets its own visibility
 // back), and writes the picture. True only when the file was completely
-// written; otherwise one log line says so and the caller must not pass the
-// file on to the host.
+// written; otherwise the writer has logged one line naming the file and the
+// caller must not pass the file on to the host.
 bool saveSnapshot(eng::Node* root, int width, int height, std::initializer_list<eng::Node*> hidden);
 
 // The name of the snapshot file in the writable folder.

@@ -10,7 +10,8 @@ PACKAGES="cmake g++ make pkg-config python3 \
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
   libpng-dev zlib1g-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame imagemagick fonts-quicksand \
+  librsvg2-bin sox libsox-fmt-mp3 lame imagemagick fonts-quicksand \
+  festival festvox-us-slt-hts libebur128-dev \
   openjdk-17-jdk-headless xdg-utils \
   emscripten node-acorn dpkg-dev chromium"
 

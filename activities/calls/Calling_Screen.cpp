@@ -57,6 +57,8 @@ bool Calling_Screen::init() {
 
     m_numberDisplay = Label::createWithTTF("", "GOTHICI.ttf", 50, Size(450, 55), HAlign::Center, VAlign::Top);
     m_numberDisplay->enableBold();
+    // A long number keeps to its line and shows its newest digits.
+    m_numberDisplay->setShowEnd(true);
     m_numberDisplay->setColor(kTextColour);
     m_numberDisplay->setPosition(c.x, 770);
     m_contentLayer->addChild(m_numberDisplay, 0);

@@ -30,20 +30,25 @@ Size Director::getWinSize() const {
     return m_view->hasDesignResolution() ? m_view->getDesignResolutionSize() : m_view->getFrameSize();
 }
 
+Rect Director::viewport() const {
+    Size win = getWinSize();
+    return m_view ? m_view->getViewport() : Rect(0, 0, win.width, win.height);
+}
+
 Vec2 Director::convertToGL(const Vec2& viewPoint) const {
     Size win = getWinSize();
-    Size frame = m_view ? m_view->getFrameSize() : win;
-    if (frame.width <= 0 || frame.height <= 0) return viewPoint;
-    return Vec2(viewPoint.x * win.width / frame.width,
-                (frame.height - viewPoint.y) * win.height / frame.height);
+    Rect vp = viewport();
+    if (vp.size.width <= 0 || vp.size.height <= 0) return viewPoint;
+    return Vec2((viewPoint.x - vp.origin.x) * win.width / vp.size.width,
+                (vp.getMaxY() - viewPoint.y) * win.height / vp.size.height);
 }
 
 Vec2 Director::convertToUI(const Vec2& worldPoint) const {
     Size win = getWinSize();
-    Size frame = m_view ? m_view->getFrameSize() : win;
+    Rect vp = viewport();
     if (win.width <= 0 || win.height <= 0) return worldPoint;
-    return Vec2(worldPoint.x * frame.width / win.width,
-                frame.height - worldPoint.y * frame.height / win.height);
+    return Vec2(vp.origin.x + worldPoint.x * vp.size.width / win.width,
+                vp.getMaxY() - worldPoint.y * vp.size.height / win.height);
 }
 
 void Director::runWithScene(Scene* scene) { replaceScene(scene); }
@@ -53,6 +58,10 @@ void Director::replaceScene(Scene* scene) {
     // A scene replaced before it ever ran goes with its actions and timers.
     if (m_next && m_next.get() != scene) m_next->cleanup();
     m_next = scene;
+    // Replaced at once: nothing of the old scene may act again, not even in
+    // the rest of this step (a timer falling due would start a sound after
+    // the caller stopped them all). A fade keeps showing it running instead.
+    if (m_running && m_running.get() != scene && !dynamic_cast<TransitionFade*>(scene)) m_running->onExit();
 }
 
 void Director::setNextScene() {
@@ -97,11 +106,14 @@ void Director::step(float dt) {
 
 void Director::drawScene() {
     Renderer& r = Renderer::instance();
-    Size frame = m_view ? m_view->getFrameSize() : getWinSize();
     Size win = getWinSize();
-    r.beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), win.width, win.height,
-                 Color4F(0, 0, 0, 1));
-    if (m_running) m_running->visit(r, Affine::identity());
+    Rect vp = m_view ? m_view->getDrawableViewport() : Rect(0, 0, win.width, win.height);
+    r.beginFrame(static_cast<int>(vp.origin.x), static_cast<int>(vp.origin.y), static_cast<int>(vp.size.width),
+                 static_cast<int>(vp.size.height), win.width, win.height, Color4F(0, 0, 0, 1));
+    // Before the first step nothing runs yet: the scene about to run is what
+    // the screen shows first (drawing changes no timing).
+    Scene* shown = m_running ? m_running.get() : m_next.get();
+    if (shown) shown->visit(r, Affine::identity());
     r.endFrame();
 }
 

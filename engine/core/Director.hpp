@@ -29,21 +29,26 @@ public:
     Size getVisibleSize() const { return getWinSize(); }
     Vec2 getVisibleOrigin() const { return Vec2(); }
 
-    // View pixels (origin top left) <-> world (design units, origin bottom left).
+    // View pixels (window coordinates, origin top left) <-> world (design
+    // units, origin bottom left), through the letterboxed viewport.
     Vec2 convertToGL(const Vec2& viewPoint) const;
     Vec2 convertToUI(const Vec2& worldPoint) const;
+    // Where the frame is shown in the window, in view pixels.
+    Rect viewport() const;
 
     void runWithScene(Scene* scene);
-    // Takes effect at the start of the next step; the old scene is released
-    // with its nodes, actions, schedules and listeners. A transition scene
-    // (TransitionFade) swaps at its end.
+    // Takes effect at the end of the current (or the next) step; the old
+    // scene is released with its nodes, actions, schedules and listeners.
+    // Its actions, timers and listeners stop at once, unless the new scene
+    // is a transition (TransitionFade), which swaps at its end.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return m_running.get(); }
     bool isSendCleanupToScene() const { return true; }
 
     // One frame: pending scene swap, actions, timers, then the pool drain.
     void step(float dt);
-    // Draws the running scene into the current framebuffer.
+    // Draws the running scene into the current framebuffer (before the
+    // first scene has run, the one about to run).
     void drawScene();
 
     void setAnimationInterval(double seconds) { m_interval = seconds; }

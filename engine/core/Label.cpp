@@ -41,6 +41,12 @@ void Label::enableBold() {
     rebuild();
 }
 
+void Label::setShowEnd(bool showEnd) {
+    if (m_style.showEnd == showEnd) return;
+    m_style.showEnd = showEnd;
+    rebuild();
+}
+
 void Label::rebuild() {
     Size size;
     Texture* texture = renderText(m_text, m_style, size);

@@ -17,6 +17,9 @@ struct TextStyle {
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool bold = false;
+    // One line: text wider than the box shows its end (the newest
+    // characters) instead of wrapping; the cost stays that of what shows.
+    bool showEnd = false;
 };
 
 class Label : public Sprite {
@@ -29,6 +32,7 @@ public:
     void setString(const std::string& text);
     const std::string& getString() const { return m_text; }
     void enableBold();
+    void setShowEnd(bool showEnd);
     void setTextColor(const Color3B& color) { setColor(color); }
     const TextStyle& getStyle() const { return m_style; }
 

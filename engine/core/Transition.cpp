@@ -64,6 +64,13 @@ void TransitionFade::visit(Renderer& renderer, const Affine& parentToWorld) {
     renderer.drawQuad(nullptr, q, BlendFunc::alphaPremultiplied());
 }
 
+void TransitionFade::onExit() {
+    Scene::onExit();
+    if (m_finished) return;
+    if (m_out && m_out->isRunning()) m_out->onExit();
+    if (m_in && m_in->isRunning()) m_in->onExit();
+}
+
 void TransitionFade::cleanup() {
     Scene::cleanup();
     // Replaced before it finished: both scenes go with it.

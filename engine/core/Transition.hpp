@@ -19,6 +19,8 @@ public:
     float getDuration() const { return m_duration; }
 
     void visit(Renderer& renderer, const Affine& parentToWorld) override;
+    // Replaced before it finished: both scenes stop with it.
+    void onExit() override;
     void cleanup() override;
 
 private:

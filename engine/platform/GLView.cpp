@@ -1,8 +1,10 @@
 #include "engine/platform/GLView.hpp"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/RunOptions.hpp"
@@ -11,10 +13,24 @@
 namespace eng {
 namespace {
 GLContextAttrs g_attrs;
+std::string g_iconPath;
+
+// The icon is a nicety: a window without one still works.
+void applyIcon(SDL_Window* window) {
+    if (g_iconPath.empty()) return;
+    SDL_Surface* icon = IMG_Load(g_iconPath.c_str());
+    if (!icon) {
+        log("no window icon: %s", IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
+}  // namespace
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_attrs = attrs; }
 GLContextAttrs GLView::getGLContextAttrs() { return g_attrs; }
+void GLView::setWindowIcon(const std::string& pngPath) { g_iconPath = pngPath; }
 
 GLView* GLView::createWithName(const std::string& name) {
     auto* view = new GLView();
@@ -45,13 +61,13 @@ bool GLView::init(const std::string& name) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, g_attrs.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, g_attrs.stencil);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-#ifdef __EMSCRIPTEN__
-    // The page sizes the canvas to the browser window and reports every new size.
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    Uint32 flags = SDL_WINDOW_OPENGL | (m_headless ? SDL_WINDOW_HIDDEN
+                                                   : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_headless && opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Closing the window is a request the game answers (see requestClose), not an instant quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     int width = opts.frameWidth, height = opts.frameHeight;
-#else
-    Uint32 flags = SDL_WINDOW_OPENGL | (m_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    int width = opts.frameWidth, height = opts.frameHeight;
+#ifndef __EMSCRIPTEN__  // A page's canvas has the size the page gives it.
     SDL_Rect usable;
     // A desktop window that would not fit the screen keeps its shape, smaller.
     if (!m_headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -74,12 +90,20 @@ bool GLView::init(const std::string& name) {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
-#ifndef __EMSCRIPTEN__
-    // The browser paces its animation frames itself.
+#ifndef __EMSCRIPTEN__  // A browser paces its animation frames itself.
     SDL_GL_SetSwapInterval(m_headless ? 0 : 1);
 #endif
     m_window = window;
     m_context = context;
+    m_windowSize = m_drawableSize = m_frame;
+    if (!m_headless) {
+        applyIcon(window);
+        // Small enough for any screen, big enough that the picture stays a picture.
+        SDL_SetWindowMinimumSize(window, 150, 200);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        setWindowSize(static_cast<float>(w), static_cast<float>(h));
+    }
     Renderer::instance().initGL();
     return true;
 }
@@ -87,6 +111,50 @@ bool GLView::init(const std::string& name) {
 GLView::~GLView() {
     if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     if (m_window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
+}
+
+void GLView::setFrameSize(float width, float height) {
+    m_frame = Size(width, height);
+    m_windowSize = m_drawableSize = m_frame;
+}
+
+void GLView::setWindowSize(float width, float height) {
+    m_windowSize = Size(width, height);
+    m_drawableSize = m_windowSize;
+    if (!m_headless && m_window) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &w, &h);
+        if (w > 0 && h > 0) m_drawableSize = Size(static_cast<float>(w), static_cast<float>(h));
+    }
+}
+
+Rect GLView::letterbox(const Size& picture, const Size& area) {
+    if (picture.width <= 0 || picture.height <= 0 || area.width <= 0 || area.height <= 0) return Rect();
+    const float scale = std::min(area.width / picture.width, area.height / picture.height);
+    const float w = std::min(area.width, std::round(picture.width * scale));
+    const float h = std::min(area.height, std::round(picture.height * scale));
+    return Rect(std::floor((area.width - w) / 2), std::floor((area.height - h) / 2), w, h);
+}
+
+Rect GLView::getDrawableViewport() const {
+    Rect r = letterbox(m_frame, m_drawableSize);
+    // The bands are symmetric, so flipping to y up only moves the origin.
+    r.origin.y = m_drawableSize.height - r.origin.y - r.size.height;
+    return r;
+}
+
+uint32_t GLView::getWindowId() const {
+    return m_window ? SDL_GetWindowID(static_cast<SDL_Window*>(m_window)) : 0;
+}
+
+bool GLView::isFullscreen() const {
+    return m_window && (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_window)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void GLView::setFullscreen(bool on) {
+    if (m_headless || !m_window) return;
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(m_window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log("cannot %s full screen: %s", on ? "go to" : "leave", SDL_GetError());
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy) {

@@ -117,8 +117,9 @@ bool pumpEvents(Application& app) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                Size frame = d->getOpenGLView()->getFrameSize();
-                Vec2 view(e.tfinger.x * frame.width, e.tfinger.y * frame.height);
+                // Finger positions are fractions of the whole window, bands included.
+                Size window = d->getOpenGLView()->getWindowSize();
+                Vec2 view(e.tfinger.x * window.width, e.tfinger.y * window.height);
                 // One finger: the first finger down drives the game.
                 int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff) + 1;
                 if (e.type == SDL_FINGERDOWN) viewTouchDown(id, view);
@@ -127,16 +128,24 @@ bool pumpEvents(Application& app) {
                 break;
             }
             case SDL_KEYDOWN:
-                if (!e.key.repeat && keyCodeFor(e.key.keysym.sym) >= 0) keyDown(keyCodeFor(e.key.keysym.sym));
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                    d->getOpenGLView()->setFullscreen(!d->getOpenGLView()->isFullscreen());
+                } else if (!e.key.repeat && keyCodeFor(e.key.keysym.sym) >= 0) {
+                    keyDown(keyCodeFor(e.key.keysym.sym));
+                }
                 break;
             case SDL_KEYUP:
                 if (keyCodeFor(e.key.keysym.sym) >= 0) keyUp(keyCodeFor(e.key.keysym.sym));
                 break;
             case SDL_WINDOWEVENT:
+                // Only the game's own window: a dialog box's late events are none of the game's business.
+                if (e.window.windowID != d->getOpenGLView()->getWindowId()) break;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    // The design area stretches to the new window; the screen is not reclassified.
-                    d->getOpenGLView()->setFrameSize(static_cast<float>(e.window.data1),
-                                                     static_cast<float>(e.window.data2));
+                    // The frame is letterboxed into the new window; the screen is not reclassified.
+                    d->getOpenGLView()->setWindowSize(static_cast<float>(e.window.data1),
+                                                      static_cast<float>(e.window.data2));
+                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    requestClose();
                 } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     d->getEventDispatcher()->cancelAllTouches();
                     app.applicationDidEnterBackground();
@@ -312,10 +321,6 @@ int ended(int status) {
 extern "C" {
 // The page has taken its picture of the last shot: the tour goes on.
 EMSCRIPTEN_KEEPALIVE void toyphone_tour_resume() { browserLoop().waitingForPage = false; }
-// The page fitted the canvas to a new size in pixels.
-EMSCRIPTEN_KEEPALIVE void toyphone_resize(int width, int height) {
-    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_SetWindowSize(window, width, height);
-}
 }
 #endif
 
@@ -331,8 +336,16 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             return true;
         };
         std::string v;
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return true;
+        } else if (arg == "--version") {
+            o.version = true;
+            return true;
+        } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
         } else if (arg == "--trace") {
             o.trace = true;
         } else if (arg == "--size") {
@@ -375,7 +388,32 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             return false;
         }
     }
+    // A tour's timing and screenshots come from fixed steps on an off-screen
+    // frame (or, in a page, on its canvas).
+#ifndef __EMSCRIPTEN__
+    if (!o.script.empty() && !o.headless) {
+        error = "--script needs --headless";
+        return false;
+    }
+#endif
+    if (o.fullscreen && o.headless) {
+        error = "--fullscreen needs a window; leave out --headless";
+        return false;
+    }
     return true;
+}
+
+const char* runOptionsHelp() {
+    return "  --fullscreen       fill the screen (F11 switches between window and full screen)\n"
+           "  --size WxH         frame size in pixels, the shape the phone is laid out for (default 768x1024)\n"
+           "  --headless         no window and no sound device; time advances in 1/60 s steps\n"
+           "  --script FILE      with --headless: run the tour FILE, then exit\n"
+           "  --trace            one line per engine event on standard error\n"
+           "  --clock HH:MM      a fixed start time for the phone's clock\n"
+           "  --seed N           repeatable random numbers\n"
+           "  --writable DIR     where Image_Save.png is written\n"
+           "  --help             print this help and exit\n"
+           "  --version          print the version and exit\n";
 }
 
 const RunOptions& runOptions() { return g_options; }

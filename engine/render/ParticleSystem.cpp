@@ -105,6 +105,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
 
 bool ParticleSystem::init(const std::string& plistFile) {
     if (!Node::init()) return false;
+    m_file = plistFile;
     if (load(plistFile)) {
         m_active = true;
         m_autoRemove = m_config.duration >= 0.f;

@@ -63,6 +63,8 @@ public:
     bool isAutoRemoveOnFinish() const { return m_autoRemove; }
 
     const Config& getConfig() const { return m_config; }
+    // The property list it was made from.
+    const std::string& getFileName() const { return m_file; }
     // The blend used with premultiplied pictures.
     const BlendFunc& getBlendFunc() const { return m_blend; }
     Texture* getTexture() const { return m_texture.get(); }
@@ -89,6 +91,7 @@ private:
     void advance(Particle& p, float dt);
     float spread(float value, float variance);
 
+    std::string m_file;
     Config m_config;
     BlendFunc m_blend;
     RefPtr<Texture> m_texture;

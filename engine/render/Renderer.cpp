@@ -70,6 +70,9 @@ struct PixelRect {
 // One level of the target stack: where drawing goes and how the world maps onto it.
 struct Target {
     GLuint framebuffer = 0;
+    // Where the target's pixels start in its framebuffer (a letterboxed screen).
+    int originX = 0;
+    int originY = 0;
     int pixelWidth = 0;
     int pixelHeight = 0;
     float worldWidth = 1.f;
@@ -153,9 +156,9 @@ void applyTarget(State& s) {
     if (s.targets.empty()) return;
     const Target& t = s.targets.back();
     bindFramebuffer(s, t.framebuffer);
-    PixelRect vp{0, 0, t.pixelWidth, t.pixelHeight};
+    PixelRect vp{t.originX, t.originY, t.pixelWidth, t.pixelHeight};
     if (std::memcmp(&vp, &s.appliedViewport, sizeof vp) != 0) {
-        GL_CHECK(glViewport(0, 0, t.pixelWidth, t.pixelHeight));
+        GL_CHECK(glViewport(vp.x, vp.y, vp.w, vp.h));
         s.appliedViewport = vp;
     }
     // World 0..w maps onto clip space -1..1 (both axes, y up).
@@ -319,6 +322,11 @@ bool Renderer::initGL() {
 
 void Renderer::beginFrame(int fbWidth, int fbHeight, float designWidth, float designHeight,
                           const Color4F& clearColor) {
+    beginFrame(0, 0, fbWidth, fbHeight, designWidth, designHeight, clearColor);
+}
+
+void Renderer::beginFrame(int x, int y, int fbWidth, int fbHeight, float designWidth, float designHeight,
+                          const Color4F& clearColor) {
     if (!initGL()) return;
     State& s = state();
     flush();
@@ -330,6 +338,8 @@ void Renderer::beginFrame(int fbWidth, int fbHeight, float designWidth, float de
     s.targets.clear();
     Target screen;
     screen.framebuffer = 0;
+    screen.originX = x;
+    screen.originY = y;
     screen.pixelWidth = fbWidth;
     screen.pixelHeight = fbHeight;
     screen.worldWidth = designWidth > 0.f ? designWidth : static_cast<float>(fbWidth);
@@ -422,10 +432,11 @@ void Renderer::pushScissor(const Rect& worldRect) {
     Target& t = s.targets.back();
     float sx = static_cast<float>(t.pixelWidth) / t.worldWidth;
     float sy = static_cast<float>(t.pixelHeight) / t.worldHeight;
-    int x0 = static_cast<int>(std::lround(worldRect.getMinX() * sx));
-    int y0 = static_cast<int>(std::lround(worldRect.getMinY() * sy));
-    int x1 = static_cast<int>(std::lround(worldRect.getMaxX() * sx));
-    int y1 = static_cast<int>(std::lround(worldRect.getMaxY() * sy));
+    // Scissor boxes are in framebuffer pixels, so they carry the target's origin.
+    int x0 = t.originX + static_cast<int>(std::lround(worldRect.getMinX() * sx));
+    int y0 = t.originY + static_cast<int>(std::lround(worldRect.getMinY() * sy));
+    int x1 = t.originX + static_cast<int>(std::lround(worldRect.getMaxX() * sx));
+    int y1 = t.originY + static_cast<int>(std::lround(worldRect.getMaxY() * sy));
     if (!t.scissors.empty()) {
         const PixelRect& outer = t.scissors.back();
         x0 = std::max(x0, outer.x);

@@ -41,6 +41,10 @@ public:
     // the world rectangle 0..designWidth x 0..designHeight is stretched onto it.
     void beginFrame(int fbWidth, int fbHeight, float designWidth, float designHeight,
                     const Color4F& clearColor);
+    // The same onto the part x, y, width, height of the framebuffer (pixels,
+    // origin bottom left); the whole framebuffer is cleared, bands included.
+    void beginFrame(int x, int y, int width, int height, float designWidth, float designHeight,
+                    const Color4F& clearColor);
     void endFrame();
 
     // A null texture draws the quad in flat colour.

@@ -61,6 +61,22 @@ int alignOffset(int outer, int inner, int align) {
     return 0;
 }
 
+// Where the longest tail of text that fits on one line of `width` pixels
+// starts; 0 when the whole text fits. Measures only tails up to the first
+// that does not fit, so a long text costs what its visible end costs.
+size_t fittingTail(TTF_Font* f, const std::string& text, int width) {
+    size_t start = text.size();
+    while (start > 0) {
+        size_t prev = start - 1;
+        while (prev > 0 && (static_cast<unsigned char>(text[prev]) & 0xC0) == 0x80) --prev;
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(f, text.c_str() + prev, &w, &h) != 0 || w > width)
+            return start < text.size() ? start : prev;  // at least the last character, cut at the edge
+        start = prev;
+    }
+    return 0;
+}
+
 }  // namespace
 
 Texture* renderText(const std::string& text, const TextStyle& style, Size& outSize) {
@@ -73,7 +89,9 @@ Texture* renderText(const std::string& text, const TextStyle& style, Size& outSi
     const SDL_Color white{255, 255, 255, 255};
     // Without a box, lines break only at newlines.
     Uint32 wrap = style.box.width > 0.f ? static_cast<Uint32>(style.box.width) : 0u;
-    SDL_Surface* rendered = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrap);
+    size_t tail = style.showEnd && wrap > 0 ? fittingTail(f, text, static_cast<int>(wrap)) : 0;
+    SDL_Surface* rendered = tail > 0 ? TTF_RenderUTF8_Blended(f, text.c_str() + tail, white)
+                                     : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrap);
     if (!rendered) {
         log("cannot render text \"%s\": %s", text.c_str(), TTF_GetError());
         return nullptr;

@@ -1,12 +1,10 @@
-// The page around the game: it fits the canvas to the window, shows the
-// loading progress, lets the sound start at the first touch, keeps the
-// grown-up gate in front of share and exit, and hands pictures to the
-// browser. toyphone.js (the game) reads its settings from `Module`.
+// The page around the game: it shows the loading progress, lets the sound
+// start at the first touch, keeps the grown-up gate in front of share and
+// exit, and hands pictures to the browser. toyphone.js (the game) reads its
+// settings from `Module`.
 'use strict';
 
 (function () {
-  const DESIGN_WIDTH = 768;
-  const DESIGN_HEIGHT = 1024;
   const canvas = document.getElementById('canvas');
   const loading = document.getElementById('loading');
   const progress = document.getElementById('progress');
@@ -27,29 +25,10 @@
   };
   window.toyphone = toyphone;
 
-  // --- Fitting: the design's shape, as large as the window allows, centred
-  // with black bars. The canvas has as many pixels as it shows.
-  function fit() {
-    const scale = Math.min(innerWidth / DESIGN_WIDTH, innerHeight / DESIGN_HEIGHT);
-    const cssWidth = Math.max(1, Math.floor(DESIGN_WIDTH * scale));
-    const cssHeight = Math.max(1, Math.floor(DESIGN_HEIGHT * scale));
-    const ratio = window.devicePixelRatio || 1;
-    canvas.style.width = cssWidth + 'px';
-    canvas.style.height = cssHeight + 'px';
-    canvas.style.left = Math.floor((innerWidth - cssWidth) / 2) + 'px';
-    canvas.style.top = Math.floor((innerHeight - cssHeight) / 2) + 'px';
-    return {width: Math.round(cssWidth * ratio), height: Math.round(cssHeight * ratio)};
-  }
-  const frame = fit();
-  let running = false;
-  window.addEventListener('resize', () => {
-    const size = fit();
-    if (running) Module._toyphone_resize(size.width, size.height);
-  });
-
   // --- The game's command line, from the page's address: a tour and its
-  // fixed clock and seed, as the desktop program takes them.
-  const args = ['--size', frame.width + 'x' + frame.height];
+  // fixed clock and seed, as the desktop program takes them. The canvas
+  // fills the window; the game shows its frame in it letterboxed.
+  const args = [];
   if (params.has('clock')) args.push('--clock', params.get('clock'));
   if (params.has('seed')) args.push('--seed', params.get('seed'));
   if (params.get('trace') === '1') args.push('--trace');
@@ -116,14 +95,15 @@
     }
   }
 
-  // --- The grown-up gate: two numbers written in words, to be pressed in
-  // that order on ten shuffled digit buttons. Any other press, Escape,
-  // Return (Stay has the focus) and a tap beside the box all mean "stay".
-  // A child's two random presses get through 1 time in 121.
+  // --- The grown-up gate, as the desktop's: two different digits named in
+  // words, to be pressed in that order on ten shuffled digit buttons. Any
+  // other press, Escape, Return (Stay has the focus) and a tap beside the box
+  // all mean "stay". A child's two random presses get through 1 time in 121.
   const WORDS = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine'];
   const gate = document.getElementById('gate');
   const gateTitle = document.getElementById('gate-title');
   const gatePrompt = document.getElementById('gate-prompt');
+  const gateHint = document.getElementById('gate-hint');
   const gateDigits = document.getElementById('gate-digits');
   const gateStay = document.getElementById('gate-stay');
   let gateState = null;
@@ -144,29 +124,26 @@
     if (passed) state.onPass();
   }
 
-  function openGate(title, onPass) {
+  function openGate(purpose, onPass) {
     if (gateState) {
       logLine('grown-up gate: already open');
       return;
     }
-    const first = randomBelow(10);
-    let second = randomBelow(9);
-    if (second >= first) second += 1;
     const digits = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9];
-    for (let i = digits.length - 1; i > 0; --i) {
-      const j = randomBelow(i + 1);
-      [digits[i], digits[j]] = [digits[j], digits[i]];
-    }
-    gateState = {answer: [first, second], pressed: 0, onPass};
-    gateTitle.textContent = title;
-    gatePrompt.textContent = '';
-    const word = (n, index) => {
-      const span = document.createElement('span');
-      span.textContent = WORDS[n];
-      span.dataset.step = index;
-      return span;
+    const shuffle = () => {
+      for (let i = digits.length - 1; i > 0; --i) {
+        const j = randomBelow(i + 1);
+        [digits[i], digits[j]] = [digits[j], digits[i]];
+      }
     };
-    gatePrompt.append('Press ', word(first, 0), ', then ', word(second, 1));
+    shuffle();
+    const answer = [digits[0], digits[1]];
+    shuffle();
+    gateState = {answer, pressed: 0, onPass};
+    gateTitle.textContent = 'Grown-ups only';
+    gatePrompt.textContent = 'Grown-ups: to ' + purpose + ', press ' + WORDS[answer[0]] + ', then ' +
+        WORDS[answer[1]] + '.';
+    gateHint.textContent = 'Stay keeps playing.';
     for (const digit of digits) {
       const button = document.createElement('button');
       button.type = 'button';
@@ -176,23 +153,23 @@
     }
     gate.hidden = false;
     gateStay.focus();
-    logLine('grown-up gate: ' + title);
+    logLine('grown-up gate: to ' + purpose);
   }
 
   gate.addEventListener('click', (event) => {
     if (!gateState) return;
     const digit = event.target.dataset && event.target.dataset.digit;
-    if (digit === undefined) {
-      closeGate(false);  // Stay, or beside the box
+    if (digit === undefined || Number(digit) !== gateState.answer[gateState.pressed]) {
+      closeGate(false);  // Stay, a wrong digit, or beside the box
       return;
     }
-    if (Number(digit) !== gateState.answer[gateState.pressed]) {
-      closeGate(false);
-      return;
-    }
-    gatePrompt.querySelector('[data-step="' + gateState.pressed + '"]').classList.add('done');
     gateState.pressed += 1;
-    if (gateState.pressed === gateState.answer.length) closeGate(true);
+    if (gateState.pressed === gateState.answer.length) {
+      closeGate(true);
+      return;
+    }
+    gateHint.textContent = 'Now press ' + WORDS[gateState.answer[gateState.pressed]] + '.';
+    gateStay.focus();
   });
 
   // While the gate is open, no key, touch or click reaches the game.
@@ -210,12 +187,12 @@
   // --- The host's half (platform/WebPage.cpp calls these).
   const page = {
     offerPicture(png, toShare) {
-      if (toShare) openGate('Share this picture?', () => share(png));
+      if (toShare) openGate('share the picture', () => share(png));
       else download(png);
     },
     confirmExit() {
       // Leaving a page means starting it again: the page's start, without a tour.
-      openGate('Leave Toyphone?', () => location.replace(location.pathname));
+      openGate('leave Toyphone', () => location.replace(location.pathname));
     },
   };
 
@@ -229,7 +206,6 @@
       if (tour !== null) Module.FS.writeFile('/tour.txt', tour);
     }],
     onRuntimeInitialized() {
-      running = true;
       status.textContent = 'Starting…';
     },
     setStatus(text) {
@@ -251,9 +227,6 @@
       toyphone.firstFrameAt = performance.now();
       loading.hidden = true;
       canvas.focus();
-      // The window may have changed while the game was loading.
-      const size = fit();
-      Module._toyphone_resize(size.width, size.height);
     },
     toyphoneTourShot(file) {
       toyphone.shots.push(file);

@@ -5,6 +5,7 @@
 #include "engine/core/Layer.hpp"
 #include "engine/core/Sprite.hpp"
 #include "engine/core/Transition.hpp"
+#include "engine/input/EventDispatcher.hpp"
 #include "engine/time/Actions.hpp"
 
 using namespace eng;
@@ -165,6 +166,58 @@ TEST_F(NodeTest, ReplacingASceneReleasesTheOldOneWithItsTimers) {
     d->replaceScene(Scene::create());
     d->step(1.f / 60.f);
     EXPECT_EQ(alive, 0);
+}
+
+TEST_F(NodeTest, AReplacedSceneStopsAtOnce) {
+    Director* d = Director::getInstance();
+    Scene* old = Scene::create();
+    Node* node = Node::create();
+    old->addChild(node);
+    std::vector<std::string> heard;
+    // The first timer replaces the scene; the second falls due in the same step.
+    node->schedule([&](float) { d->replaceScene(Scene::create()); }, 0.f, 0, 0.5f, "leave");
+    node->schedule([&](float) { heard.push_back("timer"); }, 0.f, 0, 0.5f, "late");
+    node->runAction(Sequence::create({DelayTime::create(0.4f), CallFunc::create([&] { heard.push_back("action"); })}));
+    auto began = [&](Touch*) {
+        heard.push_back("touch");
+        return true;
+    };
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = began;
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, node);
+    d->runWithScene(old);
+    d->step(0.f);
+    d->step(0.25f);
+    d->getEventDispatcher()->touchBegan(0, Vec2(1, 1));
+    d->getEventDispatcher()->touchEnded(0, Vec2(1, 1));
+    EXPECT_EQ(heard, std::vector<std::string>{"touch"});
+    heard.clear();
+
+    // Actions step before timers: only the timer after the replacement is held back.
+    d->step(0.25f);
+    EXPECT_EQ(heard, std::vector<std::string>{"action"});
+
+    // Replaced from outside a step: nothing of it runs or hears a touch again.
+    heard.clear();
+    Scene* second = Scene::create();
+    Node* n2 = Node::create();
+    second->addChild(n2);
+    n2->schedule([&](float) { heard.push_back("timer"); }, 0.f, "tick");
+    n2->runAction(RepeatForever::create(Sequence::create(
+        {DelayTime::create(0.01f), CallFunc::create([&] { heard.push_back("action"); })})));
+    auto* touch2 = EventListenerTouchOneByOne::create();
+    touch2->onTouchBegan = began;
+    d->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch2, n2);
+    d->replaceScene(second);
+    d->step(1.f / 60.f);
+    d->step(1.f / 60.f);
+    ASSERT_EQ(d->getRunningScene(), second);
+    d->replaceScene(Scene::create());
+    heard.clear();
+    d->getEventDispatcher()->touchBegan(0, Vec2(1, 1));
+    d->getEventDispatcher()->touchEnded(0, Vec2(1, 1));
+    d->step(1.f / 60.f);
+    EXPECT_TRUE(heard.empty()) << heard.front();
 }
 
 TEST_F(NodeTest, FadeTransitionRunsTheNewSceneAtOnceAndSwapsAtItsEnd) {

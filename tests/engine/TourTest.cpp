@@ -61,7 +61,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     const std::vector<std::vector<const char*>> bad = {
         {"toyphone", "--size", "768"},   {"toyphone", "--size", "0x5"},  {"toyphone", "--clock", "24:00"},
         {"toyphone", "--clock", "9"},    {"toyphone", "--seed", "-3"},   {"toyphone", "--script"},
-        {"toyphone", "--fullscreen"},
+        {"toyphone", "--full-screen"},
     };
     for (const auto& args : bad) {
         RunOptions r;
@@ -69,6 +69,44 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         EXPECT_FALSE(parseRunOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), r, e))
             << args[1];
         EXPECT_FALSE(e.empty());
+    }
+}
+
+TEST(CommandLine, WindowOptionsAndCombinationsThatCannotWork) {
+    auto parse = [](std::vector<const char*> args, RunOptions& o, std::string& error) {
+        args.insert(args.begin(), "toyphone");
+        return parseRunOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), o, error);
+    };
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--fullscreen", "--size", "600x800"}, o, error)) << error;
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_FALSE(o.headless);
+
+    // --help and --version win over whatever else is on the line, even a bad option after them.
+    for (const char* first : {"--help", "-h", "--version"}) {
+        RunOptions r;
+        ASSERT_TRUE(parse({first, "--no-such-option"}, r, error)) << first;
+        EXPECT_EQ(r.help, std::string(first) != "--version");
+        EXPECT_EQ(r.version, std::string(first) == "--version");
+    }
+
+    const std::pair<std::vector<const char*>, const char*> bad[] = {
+        {{"--script", "t.tour"}, "--script needs --headless"},
+        {{"--headless", "--fullscreen"}, "--fullscreen needs a window; leave out --headless"},
+    };
+    for (const auto& [args, message] : bad) {
+        RunOptions r;
+        std::string e;
+        EXPECT_FALSE(parse(args, r, e)) << message;
+        EXPECT_EQ(e, message);
+    }
+
+    // One line per option, each option of the parser listed.
+    const std::string help = "\n" + std::string(runOptionsHelp());
+    for (const char* option : {"--fullscreen", "--size", "--headless", "--script", "--trace", "--clock", "--seed",
+                               "--writable", "--help", "--version"}) {
+        EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
 }
 

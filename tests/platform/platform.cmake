@@ -21,3 +21,19 @@ add_custom_target(platform_java_fixture DEPENDS ${PLATFORM_JAVA_CLASSES}/stamp)
 add_dependencies(platform_tests platform_java_fixture)
 target_link_libraries(platform_tests PRIVATE ${JAVA_JVM_LIBRARY})
 target_compile_definitions(platform_tests PRIVATE TOYPHONE_JAVA_CLASSES="${PLATFORM_JAVA_CLASSES}")
+
+# The native library started by a real VM as the Android host starts it: the
+# load hook installs the Java activity as the host, and the back key on the
+# home screen reaches its FinishApp. (Not in sanitizer builds: their runtime
+# must be loaded before the VM, which is not.)
+if(TARGET toyphone_native AND NOT CMAKE_BUILD_TYPE STREQUAL "Sanitize")
+  get_filename_component(JAVA_BIN ${Java_JAVAC_EXECUTABLE} DIRECTORY)
+  add_dependencies(toyphone_native platform_java_fixture)
+  add_test(NAME NativeLibrary.LoadedByTheVmRunsTheGameWithTheJavaHost
+    COMMAND ${JAVA_BIN}/java -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:toyphone_native>
+      -Dtoyphone.expect=FinishApp -cp ${PLATFORM_JAVA_CLASSES} org.toyphone.app.NativeLaunch
+      --headless --script ${CMAKE_CURRENT_LIST_DIR}/native-launch.tour --writable ${CMAKE_CURRENT_BINARY_DIR}/native-launch)
+  set_tests_properties(NativeLibrary.LoadedByTheVmRunsTheGameWithTheJavaHost PROPERTIES
+    ENVIRONMENT "TOYPHONE_DATA=${TOYPHONE_DATA_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+    TIMEOUT 120)
+endif()

@@ -4,6 +4,9 @@
 
 #include "activities/calls/Calling_Screen.hpp"
 #include "app/SoundAction.hpp"
+#include "engine/render/RenderTexture.hpp"
+#include "engine/input/MenuItemImage.hpp"
+#include "shell/SettingPanel.hpp"
 #include "engine/time/Actions.hpp"
 #include "support/ScreenHarness.hpp"
 
@@ -211,4 +214,98 @@ TEST_F(Calling, SoundActionCopiesKeepFileAndDuration) {
         EXPECT_NE(copy, a);
     }
     EXPECT_EQ(SoundAction::create("calling.mp3", -1.f), nullptr);
+}
+
+namespace {
+
+// Effects started after the last stop-all, other than the leaving click.
+std::vector<std::string> playsAfterStopAll(const std::vector<std::string>& trace, const std::string& click) {
+    std::vector<std::string> plays;
+    for (const std::string& line : trace) {
+        if (line.find("effect-stop-all") != std::string::npos) plays.clear();
+        if (line.find("effect-play") != std::string::npos && line.find(click) == std::string::npos)
+            plays.push_back(line);
+    }
+    return plays;
+}
+
+}  // namespace
+
+// Leaving at any step around a timer that falls due (the ring at 10 s, the
+// voice 2 s into a call out): the old scene starts nothing after the stop-all.
+TEST_F(Calling, NothingOfALeftSceneSoundsAfterItsStopAll) {
+    struct Case {
+        const char* name;
+        bool callOut;  // due: the voice 2 s after the call; otherwise the ring 10 s after opening
+        bool homeButton;
+    };
+    const Case cases[] = {{"ring, back key", false, false},
+                          {"ring, home button", false, true},
+                          {"voice, back key", true, false},
+                          {"voice, home button", true, true}};
+    for (const Case& c : cases) {
+        for (int offset = -3; offset <= 3; ++offset) {
+            open();
+            SettingPanel* panel = nullptr;
+            for (Node* n : cs()->getChildren())
+                if (!panel) panel = dynamic_cast<SettingPanel*>(n);
+            ASSERT_NE(panel, nullptr);
+            if (c.homeButton) {
+                Vec2 settings = worldCentre(panel->item(5001));
+                tap(settings.x, settings.y);  // opens the row
+                step(1.0);
+            }
+            double due = 10.0 - (c.homeButton ? 1.0 + 1.0 / 60 : 0.0);
+            if (c.callOut) {
+                dial(7);
+                press(cs()->callButton());
+                due = 2.0;
+            }
+            // Up to the frame before the one the timer falls due in, shifted by offset.
+            step(due - 1.0 / 60 + offset / 60.0);
+            clearLines();
+            if (c.homeButton) {
+                Vec2 home = worldCentre(panel->item(5002));
+                down(home.x, home.y);
+                up(home.x, home.y);
+            } else {
+                back();
+            }
+            step(3.0 / 60);
+            EXPECT_EQ(runningScreen(), c.homeButton ? "Main_Level_1" : "Splash_Screen") << c.name << " " << offset;
+            EXPECT_EQ(countTraced("effect-stop-all"), 1) << c.name << " " << offset;
+            EXPECT_EQ(playsAfterStopAll(traceLines, c.homeButton ? "tap_button.mp3" : "chat.mp3"),
+                      std::vector<std::string>())
+                << c.name << " " << offset;
+        }
+    }
+}
+
+TEST_F(Calling, ALongNumberKeepsToItsLineAndShowsItsNewestDigits) {
+    open();
+    Label* display = cs()->numberDisplay();
+    // The display's own pixels, drawn as the screen draws it.
+    auto pixels = [display] {
+        const Size box = display->getContentSize();
+        RefPtr<RenderTexture> target(RenderTexture::create(static_cast<int>(box.width), static_cast<int>(box.height)));
+        // Drawn with its parent's transform, so moved into the target for the draw.
+        const Vec2 at = display->getPosition();
+        display->setPosition(box.width / 2, box.height / 2);
+        target->begin();
+        target->drawNode(display);
+        target->end();
+        display->setPosition(at);
+        return target->readImage().rgba;
+    };
+    for (int i = 0; i < 30; ++i) dial(1 + i % 9);
+    ASSERT_EQ(display->getString().size(), 30u);
+    EXPECT_FLOAT_EQ(display->getContentSize().height, 55.f);
+    const auto before = pixels();
+    dial(5);
+    const auto after = pixels();
+    EXPECT_NE(before, after);  // the 31st digit shows
+    dial(10);
+    EXPECT_NE(pixels(), after);
+    EXPECT_EQ(display->getString().size(), 32u);
+    EXPECT_EQ(display->getString().back(), '#');
 }

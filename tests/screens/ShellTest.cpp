@@ -86,6 +86,21 @@ TEST_F(Shell, LaunchClassifiesTheScreen) {
     }
 }
 
+TEST_F(Shell, AScreenshotBeforeTheFirstStepShowsTheSplash) {
+    auto drawn = [] {
+        Director::getInstance()->drawScene();
+        return Renderer::instance().readPixels(768, 1024);
+    };
+    launch(768, 1024, false);
+    const Image atStart = drawn();
+    frame();
+    const Image afterFirstStep = drawn();
+    EXPECT_EQ(runningScreen(), "Splash_Screen");
+    EXPECT_EQ(atStart.rgba, afterFirstStep.rgba);
+    const uint8_t* p = &atStart.rgba[(512 * 768 + 384) * 4];
+    EXPECT_GT(p[0] + p[1] + p[2], 0);  // not the black of an empty frame
+}
+
 TEST_F(Shell, SplashGivesWayToHomeAfterPointSevenSecondsAndIgnoresBack) {
     launch();
     step(0.3);
@@ -276,6 +291,28 @@ TEST_F(Shell, SettingsPanelLocksForPointFourSecondsAfterASettingsTap) {
     EXPECT_FALSE(p->item(5002)->isVisible());
 }
 
+TEST_F(Shell, ReopeningWhileTheRowStillClosesShowsItAndItWorks) {
+    for (double gap : {0.41, 0.45, 0.49}) {
+        show(Chat::createScene());
+        SettingPanel* p = panel();
+        tapItem(5001);
+        step(0.6);
+        tapItem(5001);
+        step(gap);  // the closing slide (0.5 s, then hide) is still under way
+        tapItem(5001);
+        ASSERT_EQ(p->isOpen(), 1) << gap;
+        step(0.6);
+        for (int tag : {5002, 5003, 5004, 5005}) {
+            EXPECT_TRUE(p->item(tag)->isVisible()) << gap << " " << tag;
+            EXPECT_FLOAT_EQ(p->item(tag)->getPositionX(), p->item(5001)->getPositionX() + 105 * (tag - 5001))
+                << gap << " " << tag;
+        }
+        tapItem(5002);
+        frame();
+        EXPECT_EQ(runningScreen(), "Main_Level_1") << gap;
+    }
+}
+
 TEST_F(Shell, MutingWorksThroughTheVolumesAndOutlivesThePanel) {
     show(Chat::createScene());
     tapItem(5001);
@@ -376,6 +413,10 @@ TEST_F(Shell, AFailedSnapshotIsNotShared) {
     tapItem(5005);
     EXPECT_EQ(hostCalls().size(), before);
     EXPECT_FALSE(logged("Tovaro-Share Dailog"));
+    // One line names the file that could not be written; the tap's own "Tag" line aside.
+    ASSERT_EQ(logLines.size(), 2u);
+    EXPECT_EQ(logLines[0], "Tag 5005");
+    EXPECT_NE(logLines[1].find("Image_Save.png"), std::string::npos) << logLines[1];
 }
 
 TEST_F(Shell, TallSnapshotLiftsTheLayerAndPutsItBack) {

@@ -92,14 +92,14 @@ void ScreenTest::setFrame(int frameWidth, int frameHeight) {
     view->setDesignResolutionSize(shape.designWidth, shape.designHeight, ResolutionPolicy::ExactFit);
 }
 
-void ScreenTest::launch(int frameWidth, int frameHeight) {
+void ScreenTest::launch(int frameWidth, int frameHeight, bool firstStep) {
     GLView* view = Director::getInstance()->getOpenGLView();
     view->clearDesignResolution();
     view->setFrameSize(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
     isIphone5 = false;
     iphonePos = 0;
     g_app->applicationDidFinishLaunching();
-    frame();
+    if (firstStep) frame();
 }
 
 void ScreenTest::show(Scene* scene) {

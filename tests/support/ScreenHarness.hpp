@@ -19,8 +19,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Pretends a frame of that size and launches the game as start-up does.
-    void launch(int frameWidth = 768, int frameHeight = 1024);
+    // Pretends a frame of that size and launches the game as start-up does,
+    // then runs the first step unless told not to.
+    void launch(int frameWidth = 768, int frameHeight = 1024, bool firstStep = true);
     // Runs the frame of that size through GameApp's launch without the splash tests need.
     void setFrame(int frameWidth, int frameHeight);
     // Makes the screen the running scene, as a screen switch would.

@@ -1,6 +1,7 @@
 """Pixels of PNG files (decoded by ImageMagick) and their differences."""
 import shutil
 import subprocess
+import tempfile
 
 
 def _convert():
@@ -23,6 +24,14 @@ def rgb(path):
     data = subprocess.run([_convert(), path, "-background", "black", "-alpha", "remove", "-depth", "8", "rgb:-"],
                           check=True, stdout=subprocess.PIPE).stdout
     return width, height, data
+
+
+def rgb_of_png(png):
+    """rgb() of PNG bytes in memory."""
+    with tempfile.NamedTemporaryFile(suffix=".png") as f:
+        f.write(png)
+        f.flush()
+        return rgb(f.name)
 
 
 class Difference:

@@ -55,12 +55,16 @@ class PageTest(unittest.TestCase):
     def lines(self, browser):
         return browser.evaluate("toyphone.lines.length")
 
-    def canvas(self, browser):
-        return json.loads(browser.evaluate("JSON.stringify(canvas.getBoundingClientRect())"))
+    def viewport(self, browser):
+        """Where the game shows its 768 x 1024 frame in the window: as large as fits, centred."""
+        width, height = json.loads(browser.evaluate("JSON.stringify([innerWidth, innerHeight])"))
+        scale = min(width / 768, height / 1024)
+        w, h = min(width, round(768 * scale)), min(height, round(1024 * scale))
+        return (width - w) // 2, (height - h) // 2, w, h
 
     def to_page(self, browser, point):
-        c = self.canvas(browser)
-        return c["x"] + point[0] / 768 * c["width"], c["y"] + (1024 - point[1]) / 1024 * c["height"]
+        x, y, w, h = self.viewport(browser)
+        return x + point[0] / 768 * w, y + (1024 - point[1]) / 1024 * h
 
     def click_at(self, browser, x, y):
         # A mouse moves to where it presses.
@@ -82,15 +86,18 @@ class PageTest(unittest.TestCase):
         browser.page("Input.dispatchKeyEvent", type="keyDown", key=key, code=key, windowsVirtualKeyCode=code, **down)
         browser.page("Input.dispatchKeyEvent", type="keyUp", key=key, code=key, windowsVirtualKeyCode=code)
 
-    def test_canvas_keeps_the_design_shape_and_taps_land_where_they_are_drawn(self):
-        # A landscape window: bars left and right. Mouse first, then a finger.
+    def test_the_game_is_letterboxed_and_taps_land_where_they_are_drawn(self):
+        # A landscape window: bands left and right. Mouse first, then a finger.
         browser = self.open(1000, 700)
-        c = self.canvas(browser)
-        self.assertAlmostEqual(c["width"] / c["height"], 768 / 1024, delta=0.005)
-        self.assertEqual(c["height"], 700)
-        self.assertAlmostEqual(c["x"], (1000 - c["width"]) / 2, delta=1)
+        self.assertEqual(browser.evaluate("[canvas.width, canvas.height].join('x')"), "1000x700")
         home = self.wait_for_line(browser, "scene Main_Level_1")
         time.sleep(1.6)  # the icons' opening glide
+        x, _, w, _ = self.viewport(browser)
+        self.assertEqual((x, w), (237, 525))
+        width, height, pixels = images.rgb_of_png(browser.screenshot())
+        for column in (x - 2, x + w + 1):
+            self.assertEqual(pixels[(350 * width + column) * 3:(350 * width + column) * 3 + 3], b"\0\0\0", column)
+        self.assertNotEqual(pixels[(350 * width + x + 2) * 3:(350 * width + x + 2) * 3 + 3], b"\0\0\0")
         mark = self.lines(browser)
         self.click(browser, PHONE_ICON)
         self.wait_for_line(browser, "scene Calling_Screen", after=mark)
@@ -100,8 +107,7 @@ class PageTest(unittest.TestCase):
         # The window turns to portrait: the canvas follows, and a finger works as the mouse did.
         browser.page("Emulation.setDeviceMetricsOverride", width=600, height=1000, deviceScaleFactor=1,
                      mobile=False)
-        browser.wait_for("canvas.getBoundingClientRect().width === 600")
-        self.assertEqual(browser.evaluate("[canvas.width, canvas.height].join('x')"), "600x800")
+        browser.wait_for("canvas.width === 600 && canvas.height === 1000")
         time.sleep(1.6)
         mark = self.lines(browser)
         self.touch(browser, CHAT_ICON)
@@ -134,16 +140,16 @@ class PageTest(unittest.TestCase):
         self.wait_for_line(browser, "music-resume", after=paused)
 
     def gate(self, browser):
-        """The open gate: its title, the two digits asked for, and the buttons' digits in order."""
+        """The open gate: what it asks for, and the two digits it names."""
         browser.wait_for("!document.getElementById('gate').hidden")
         text = browser.evaluate("document.getElementById('gate-prompt').textContent")
-        m = re.fullmatch(r"Press (\w+), then (\w+)", text)
+        m = re.fullmatch(r"Grown-ups: to (.+), press (\w+), then (\w+)\.", text)
         self.assertIsNotNone(m, text)
+        self.assertNotEqual(m.group(2), m.group(3))
         digits = browser.evaluate("[...document.querySelectorAll('#gate-digits button')].map(b => b.textContent)")
         self.assertEqual(sorted(digits), [str(d) for d in range(10)])
         self.assertEqual(browser.evaluate("document.activeElement.id"), "gate-stay")
-        return (browser.evaluate("document.getElementById('gate-title').textContent"),
-                (WORDS.index(m.group(1)), WORDS.index(m.group(2))))
+        return m.group(1), (WORDS.index(m.group(2)), WORDS.index(m.group(3)))
 
     def press_digit(self, browser, digit):
         rect = json.loads(browser.evaluate(
@@ -157,8 +163,8 @@ class PageTest(unittest.TestCase):
         time.sleep(0.3)
         # Escape on the home screen asks to leave; Escape again answers "stay".
         self.key(browser, "Escape", 27)
-        title, _ = self.gate(browser)
-        self.assertEqual(title, "Leave Toyphone?")
+        purpose, _ = self.gate(browser)
+        self.assertEqual(purpose, "leave Toyphone")
         mark = self.lines(browser)
         self.key(browser, "Escape", 27)
         self.wait_for_line(browser, "grown-up gate: stay", after=mark)
@@ -201,8 +207,8 @@ class PageTest(unittest.TestCase):
         self.click(browser, SETTINGS)
         time.sleep(0.8)
         self.click(browser, SHARE)
-        title, (first, second) = self.gate(browser)
-        self.assertEqual(title, "Share this picture?")
+        purpose, (first, second) = self.gate(browser)
+        self.assertEqual(purpose, "share the picture")
         self.press_digit(browser, first)
         self.press_digit(browser, second)
         # Headless Chromium has no share sheet: the picture arrives as a download.

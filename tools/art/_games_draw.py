@@ -61,11 +61,14 @@ COLOUR = Ink()
 
 
 def line_art_filter(width, height):
-    """Filter `#lineart`: dark where the drawing is dark, transparent where it is white."""
+    """Filter `#lineart`: dark where the drawing is dark, transparent where it is white.
+
+    Alpha is scaled so that the line colour (#1a1a1a) comes out fully opaque:
+    paint under a line must not show through it."""
     return (f'<filter id="lineart" filterUnits="userSpaceOnUse" x="0" y="0" width="{width}" '
             f'height="{height}" color-interpolation-filters="sRGB">'
             '<feColorMatrix type="matrix" values="0 0 0 0 0.1  0 0 0 0 0.1  0 0 0 0 0.1  '
-            '-0.3333 -0.3333 -0.3334 1 0"/></filter>')
+            '-0.3707 -0.3707 -0.3707 1.112 0"/></filter>')
 
 
 def place(motif, cx, cy, size, ink=COLOUR, rot=0.0, flip=False, **kw):

@@ -252,16 +252,21 @@ def photo_castle():
 
 def photo_stars():
     rng = random.Random(14)
-    stars = "".join(star(rng.uniform(100, 680), rng.uniform(170, 560), rng.uniform(6, 15),
-                         rng.choice((ch.GOLD, st.WHITE, st.LEMON)), False) for _ in range(40))
-    twinkles = "".join(circle(rng.uniform(100, 680), rng.uniform(170, 600), 2.5, st.WHITE, False)
-                       for _ in range(60))
-    moon = path("M 570 180 A 70 70 0 1 0 640 264 A 60 60 0 1 1 570 180 Z", st.LEMON)
-    planet = (circle(200, 330, 40, st.PEACH_DARK)
-              + f'<ellipse cx="200" cy="330" rx="66" ry="14" fill="none" stroke="{st.LEMON}" '
-                f'stroke-width="7" transform="rotate(-18 200 330)"/>')
-    shooting = (f'<path d="M 290 200 L 410 250" stroke="{st.WHITE}" stroke-width="5" '
-                f'stroke-linecap="round" opacity="0.8"/>' + star(414, 252, 14, ch.GOLD, False))
+    stars = "".join(star(rng.uniform(100, 680), rng.uniform(240, 560), rng.uniform(6, 15),
+                         rng.choice((ch.GOLD, st.WHITE, st.LEMON)), False) for _ in range(36))
+    twinkles = "".join(circle(rng.uniform(100, 680), rng.uniform(230, 600), 2.5, st.WHITE, False)
+                       for _ in range(54))
+    # The magenta clock and the status icons would be lost on the night sky:
+    # a band of pale evening clouds runs behind the status bar.
+    edge = "".join(f"A 40 34 0 0 1 {x} {150 + 8 * (i % 2)} "
+                   for i, x in enumerate(range(704, -100, -96)))
+    cloud_band = path(f"M -20 -20 L 788 -20 L 788 154 L 800 154 {edge} L -20 -20 Z", "#e6defa")
+    moon = path("M 570 270 A 70 70 0 1 0 640 354 A 60 60 0 1 1 570 270 Z", st.LEMON)
+    planet = (circle(200, 380, 40, st.PEACH_DARK)
+              + f'<ellipse cx="200" cy="380" rx="66" ry="14" fill="none" stroke="{st.LEMON}" '
+                f'stroke-width="7" transform="rotate(-18 200 380)"/>')
+    shooting = (f'<path d="M 290 300 L 410 350" stroke="{st.WHITE}" stroke-width="5" '
+                f'stroke-linecap="round" opacity="0.8"/>' + star(414, 352, 14, ch.GOLD, False))
     hills = (path("M -20 700 Q 200 600 420 680 Q 600 610 800 680 L 800 1100 L -20 1100 Z",
                   "#8a74cc")
              + path("M -20 760 Q 384 700 800 760 L 800 1100 L -20 1100 Z", st.LILAC_DARK))
@@ -271,8 +276,8 @@ def photo_stars():
         for x, c in ((150, st.PINK_DARK), (640, st.SKY_DARK)))
     fireflies = "".join(circle(rng.uniform(110, 660), rng.uniform(760, 920), 5, ch.GOLD, False)
                         for _ in range(14))
-    body = (_rect(0, 0, W, H, "url(#sky)", False) + twinkles + stars + moon + planet + shooting
-            + hills + mushrooms + fireflies)
+    body = (_rect(0, 0, W, H, "url(#sky)", False) + cloud_band + twinkles + stars + moon
+            + planet + shooting + hills + mushrooms + fireflies)
     return st.svg(W, H, body, _sky("#3f3680", "#8e76d0"))
 
 

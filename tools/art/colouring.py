@@ -117,8 +117,10 @@ def paper():
     rnd = random.Random(61)
     specks = "".join(D.circle(rnd.uniform(40, W - 40), rnd.uniform(40, H - 40), rnd.uniform(1, 2.4),
                               ' fill="#e9dcc4" opacity="0.6"') for _ in range(260))
-    body = (D.rect(14, 18, W - 24, H - 26, 30, ' fill="#e7d9c2"')
-            + D.rect(8, 8, W - 22, H - 24, 28, f' fill="#fffaf0" stroke="#e2cfb0" stroke-width="4"')
+    # Round corners: the book scales the sheet to 0.9 and lowers it, which puts
+    # its lower corners beside the phone's rounded corners; they must stay hidden.
+    body = (D.rect(14, 18, W - 24, H - 26, 62, ' fill="#e7d9c2"')
+            + D.rect(8, 8, W - 22, H - 24, 60, f' fill="#fffaf0" stroke="#e2cfb0" stroke-width="4"')
             + specks
             + D.rect(30, 30, W - 66, H - 68, 18, ' fill="none" stroke="#f2e6d0" stroke-width="3" stroke-dasharray="2 10" stroke-linecap="round"'))
     return S.svg(W, H, body)

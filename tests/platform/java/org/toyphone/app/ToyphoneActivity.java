@@ -25,5 +25,7 @@ public class ToyphoneActivity {
     public static void hideBanner() { record("hideBanner"); }
 
     public static native void BannerAdLoaded(String unit);
+    // The game's entry in the native library: runs it with these options.
+    public static native int nativeRun(String[] args);
     public static void fireBannerAdLoaded() { BannerAdLoaded("banner-1"); }
 }
