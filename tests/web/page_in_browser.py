@@ -26,6 +26,8 @@ PHONE_ICON = (220, 814)
 CHAT_ICON = (540, 814)
 SETTINGS = (69, 952)
 SHARE = (489, 952)
+COLOURING_ICON = (540, 650)   # with the home panel scrolled down
+COLOURING_CAMERA = (550, 780)
 
 
 class PageTest(unittest.TestCase):
@@ -80,6 +82,28 @@ class PageTest(unittest.TestCase):
         browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
         time.sleep(0.05)
         browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def drag(self, browser, start, end, steps=12):
+        (x0, y0), (x1, y1) = self.to_page(browser, start), self.to_page(browser, end)
+        browser.page("Input.dispatchMouseEvent", type="mouseMoved", x=x0, y=y0)
+        browser.page("Input.dispatchMouseEvent", type="mousePressed", x=x0, y=y0, button="left", clickCount=1)
+        for i in range(1, steps + 1):
+            time.sleep(0.03)
+            browser.page("Input.dispatchMouseEvent", type="mouseMoved", x=x0 + (x1 - x0) * i / steps,
+                         y=y0 + (y1 - y0) * i / steps, button="left", buttons=1)
+        browser.page("Input.dispatchMouseEvent", type="mouseReleased", x=x1, y=y1, button="left", clickCount=1)
+
+    def downloaded(self, browser):
+        """The one picture the page downloaded (waits for it)."""
+        deadline = time.monotonic() + 10
+        while True:
+            files = list(Path(browser.downloads).glob("toyphone-*.png"))
+            if files or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        self.assertEqual(len(files), 1, list(Path(browser.downloads).iterdir()))
+        self.assertEqual(images.size(str(files[0])), (768, 1024))
+        return files[0]
 
     def key(self, browser, key, code, text=None):
         down = {"text": text} if text else {}
@@ -213,14 +237,22 @@ class PageTest(unittest.TestCase):
         self.press_digit(browser, second)
         # Headless Chromium has no share sheet: the picture arrives as a download.
         self.wait_for_line(browser, r"picture downloaded as toyphone-\d{8}-\d{6}\.png")
-        deadline = time.monotonic() + 10
-        while True:
-            files = [p for p in Path(browser.downloads).glob("toyphone-*.png")]
-            if files or time.monotonic() > deadline:
-                break
-            time.sleep(0.1)
-        self.assertEqual(len(files), 1, list(Path(browser.downloads).iterdir()))
-        self.assertEqual(images.size(str(files[0])), (768, 1024))
+        self.downloaded(browser)
+
+    def test_the_camera_downloads_the_picture_at_once(self):
+        browser = self.open(768, 1024)
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        self.drag(browser, (384, 250), (384, 750))
+        time.sleep(0.6)
+        self.click(browser, COLOURING_ICON)
+        self.wait_for_line(browser, "scene ColorBook")
+        time.sleep(0.8)
+        mark = self.lines(browser)
+        self.click(browser, COLOURING_CAMERA)
+        self.wait_for_line(browser, r"picture downloaded as toyphone-", after=mark)
+        self.assertTrue(browser.evaluate("document.getElementById('gate').hidden"))
+        self.downloaded(browser)
 
 
 def main():
