@@ -101,7 +101,6 @@
   // all mean "stay". A child's two random presses get through 1 time in 121.
   const WORDS = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine'];
   const gate = document.getElementById('gate');
-  const gateTitle = document.getElementById('gate-title');
   const gatePrompt = document.getElementById('gate-prompt');
   const gateHint = document.getElementById('gate-hint');
   const gateDigits = document.getElementById('gate-digits');
@@ -140,7 +139,6 @@
     const answer = [digits[0], digits[1]];
     shuffle();
     gateState = {answer, pressed: 0, onPass};
-    gateTitle.textContent = 'Grown-ups only';
     gatePrompt.textContent = 'Grown-ups: to ' + purpose + ', press ' + WORDS[answer[0]] + ', then ' +
         WORDS[answer[1]] + '.';
     gateHint.textContent = 'Stay keeps playing.';
@@ -218,7 +216,7 @@
     onAbort(what) {
       showFailure('Toyphone stopped: ' + what);
     },
-    onExit(code) {
+    onExit() {
       // The game ends only when it cannot go on; its last line says why.
       const reason = toyphone.lines.filter((l) => l.startsWith('toyphone: ')).pop() || '';
       showFailure('Toyphone stopped. ' + reason.replace('toyphone: ', ''));
