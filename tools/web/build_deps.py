@@ -185,7 +185,9 @@ def fetch(apt, source, wanted, sources_dir):
         if tree.exists():
             shutil.rmtree(tree)
         dsc = next(download.glob("*.dsc"))
-        run(["dpkg-source", "--no-check", "-x", str(dsc), str(tree)])
+        # apt has checked every file against the archive's signed index; dpkg-source checks them
+        # against the .dsc again (its own signature would need debian-keyring, and adds nothing).
+        run(["dpkg-source", "-x", str(dsc), str(tree)])
         (tree / ".unpacked").touch()
         return version, tree
     sys.exit(f"web-deps: Debian's archive has no source of {source} {upstream(wanted)} "
