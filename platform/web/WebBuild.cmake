@@ -56,4 +56,6 @@ function(toyphone_web_page target)
     DEPENDS ${TOYPHONE_WEB_PREFIX}/share/toyphone-web/versions.txt ${CMAKE_BINARY_DIR}/assets/assets.stamp)
   list(APPEND outputs ${CMAKE_BINARY_DIR}/licences.stamp)
   add_custom_target(${target}_page ALL DEPENDS ${outputs})
+  # The stamp and the font licence come from the asset build: it must run first.
+  add_dependencies(${target}_page assets)
 endfunction()
