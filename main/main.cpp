@@ -8,9 +8,13 @@
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
-#include "platform/DesktopHost.hpp"
 #include "platform/HeadlessHost.hpp"
 #include "platform/Host.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/WebPage.hpp"
+#else
+#include "platform/DesktopHost.hpp"
+#endif
 
 int main(int argc, char** argv) {
     eng::RunOptions options;
@@ -28,6 +32,14 @@ int main(int argc, char** argv) {
         std::printf("toyphone %s\n", TOYPHONE_VERSION);
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    // In a browser the page around the game is the host; a page playing a
+    // tour, like a headless run, opens no gate and downloads nothing.
+    if (!options.script.empty())
+        setHost(std::make_unique<HeadlessHost>());
+    else
+        setHost(std::make_unique<WebHost>(webPage()));
+#else
     // Headless runs never open a dialog or leave the sandbox.
     if (options.headless) {
         setHost(std::make_unique<HeadlessHost>());
@@ -38,6 +50,7 @@ int main(int argc, char** argv) {
         eng::GLView::setWindowIcon(eng::dataPath("toyphone_icon.png"));
         eng::setDialogFont(eng::dataPath("GOTHICI.ttf"));
     }
+#endif
     registerAllScreens();
     GameApp* app = startNativeApp();
     return eng::runApplication(*app, options);

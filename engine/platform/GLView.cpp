@@ -67,6 +67,7 @@ bool GLView::init(const std::string& name) {
     // Closing the window is a request the game answers (see requestClose), not an instant quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     int width = opts.frameWidth, height = opts.frameHeight;
+#ifndef __EMSCRIPTEN__  // A page's canvas has the size the page gives it.
     SDL_Rect usable;
     // A desktop window that would not fit the screen keeps its shape, smaller.
     if (!m_headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -75,6 +76,7 @@ bool GLView::init(const std::string& name) {
         height = static_cast<int>(height * fit);
         m_frame = Size(static_cast<float>(width), static_cast<float>(height));
     }
+#endif
     SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                           width, height, flags);
     if (!window) {
@@ -88,7 +90,9 @@ bool GLView::init(const std::string& name) {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
+#ifndef __EMSCRIPTEN__  // A browser paces its animation frames itself.
     SDL_GL_SetSwapInterval(m_headless ? 0 : 1);
+#endif
     m_window = window;
     m_context = context;
     m_windowSize = m_drawableSize = m_frame;

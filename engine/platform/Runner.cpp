@@ -1,11 +1,17 @@
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "engine/audio/Audio.hpp"
@@ -53,12 +59,39 @@ public:
     }
     void background() override { m_app.applicationDidEnterBackground(); }
     void foreground() override { m_app.applicationWillEnterForeground(); }
-    bool shot(const std::string& file) override { return writeShot(file); }
+    bool shot(const std::string& file) override {
+        m_lastShot = file;
+        return writeShot(file);
+    }
+    const std::string& lastShot() const { return m_lastShot; }
     bool stopRequested() override { return stopSignal() != 0; }
 
 private:
     Application& m_app;
+    std::string m_lastShot;
 };
+
+// The script named by --script, parsed; false (said on stderr) when it cannot be read or parsed.
+bool readTour(const std::string& script, std::vector<TourCommand>& commands) {
+    struct stat st {};
+    if (::stat(script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "toyphone: the script %s is a folder, not a file\n", script.c_str());
+        return false;
+    }
+    std::ifstream in(script);
+    if (!in) {
+        std::fprintf(stderr, "toyphone: cannot read the script %s: %s\n", script.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!parseTour(text.str(), commands, error)) {
+        std::fprintf(stderr, "toyphone: %s: %s\n", script.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
 
 int keyCodeFor(SDL_Keycode key) {
     switch (key) {
@@ -144,6 +177,7 @@ bool pumpEvents(Application& app) {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 // The conventional exit status of a program ended by a signal.
 int stoppedStatus() { return 128 + stopSignal(); }
 
@@ -181,25 +215,9 @@ int runHeadless(Application& app, const RunOptions& options) {
         }
         return stopSignal() ? stoppedStatus() : 0;
     }
-    struct stat st {};
-    if (::stat(options.script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "toyphone: the script %s is a folder, not a file\n", options.script.c_str());
-        return 2;
-    }
-    std::ifstream in(options.script);
-    if (!in) {
-        std::fprintf(stderr, "toyphone: cannot read the script %s: %s\n", options.script.c_str(),
-                     std::strerror(errno));
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<TourCommand> commands;
+    if (!readTour(options.script, commands)) return 2;
     std::string error;
-    if (!parseTour(text.str(), commands, error)) {
-        std::fprintf(stderr, "toyphone: %s: %s\n", options.script.c_str(), error.c_str());
-        return 2;
-    }
     ProgramTourHost host(app);
     if (!runTour(commands, host, error)) {
         std::fprintf(stderr, "toyphone: %s: %s\n", options.script.c_str(), error.c_str());
@@ -207,8 +225,119 @@ int runHeadless(Application& app, const RunOptions& options) {
     }
     return 0;
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop and calls browserFrame once per animation frame.
+// Play steps by the real time since the last frame. A tour steps in fixed
+// frames, as many as fit in a few milliseconds, and after each shot waits
+// until the page has looked at it (toyphone_tour_resume).
+struct BrowserLoop {
+    Application* app = nullptr;
+    bool hidden = false;
+    std::unique_ptr<ProgramTourHost> tourHost;
+    std::unique_ptr<TourPlayer> tour;
+    bool waitingForPage = false;
+    bool drewFirstFrame = false;
+    double last = 0;
+};
+
+BrowserLoop& browserLoop() {
+    static BrowserLoop loop;
+    return loop;
+}
+
+constexpr double kTourSliceMs = 10.0;
+
+void advanceTour(BrowserLoop& b, double start) {
+    std::string error;
+    TourPlayer::Status status;
+    do {
+        status = b.tour->advance(*b.tourHost, 1, error);
+    } while (status == TourPlayer::Status::Running && emscripten_get_now() - start < kTourSliceMs);
+    if (status == TourPlayer::Status::Shot) {
+        b.waitingForPage = true;
+        EM_ASM({ if (Module.toyphoneTourShot) Module.toyphoneTourShot(UTF8ToString($0)); },
+               b.tourHost->lastShot().c_str());
+    } else if (status == TourPlayer::Status::Done || status == TourPlayer::Status::Failed) {
+        if (status == TourPlayer::Status::Failed) std::fprintf(stderr, "toyphone: %s\n", error.c_str());
+        b.tour.reset();
+        EM_ASM({ if (Module.toyphoneTourEnded) Module.toyphoneTourEnded($0 != 0, UTF8ToString($1)); },
+               status == TourPlayer::Status::Done, error.c_str());
+    }
+}
+
+void browserFrame() {
+    BrowserLoop& b = browserLoop();
+    Director* d = Director::getInstance();
+    pumpEvents(*b.app);
+    const double now = emscripten_get_now();
+    if (b.tour) {
+        if (!b.waitingForPage) advanceTour(b, now);
+    } else if (d->isAnimating()) {
+        // A stall (a background tab, a slow disk) must not fling the game forward.
+        d->step(static_cast<float>(std::min((now - b.last) / 1000.0, 0.25)));
+    }
+    b.last = now;
+    d->drawScene();
+    d->getOpenGLView()->present();
+    if (!b.drewFirstFrame) {
+        b.drewFirstFrame = true;
+        EM_ASM({ if (Module.toyphoneFirstFrame) Module.toyphoneFirstFrame(); });
+    }
+}
+
+// A hidden tab gets no animation frames but keeps its sound, so its
+// visibility is the page's background, taken as the browser reports it (the
+// loop that would read SDL's own event does not run while hidden).
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    BrowserLoop& b = browserLoop();
+    if (e->hidden && !b.hidden) {
+        b.hidden = true;
+        Director::getInstance()->getEventDispatcher()->cancelAllTouches();
+        b.app->applicationDidEnterBackground();
+    } else if (!e->hidden && b.hidden) {
+        b.hidden = false;
+        b.app->applicationWillEnterForeground();
+    }
+    return EM_FALSE;
+}
+
+int runInBrowser(Application& app, const RunOptions& options) {
+    BrowserLoop& b = browserLoop();
+    b.app = &app;
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    if (!options.script.empty()) {
+        std::vector<TourCommand> commands;
+        if (!readTour(options.script, commands)) return 2;
+        b.tourHost = std::make_unique<ProgramTourHost>(app);
+        b.tour = std::make_unique<TourPlayer>(std::move(commands));
+    }
+    b.last = emscripten_get_now();
+    // Never returns: the browser calls browserFrame from now on.
+    emscripten_set_main_loop(browserFrame, 0, 1);
+    return 0;
+}
+#endif
+
+// The status of a run that has ended. In a page only a failure ends it:
+// ending the runtime as well lets the page say so.
+int ended(int status) {
+#ifdef __EMSCRIPTEN__
+    emscripten_force_exit(status);
+#endif
+    return status;
+}
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// Called by the page.
+extern "C" {
+// The page has taken its picture of the last shot: the tour goes on.
+EMSCRIPTEN_KEEPALIVE void toyphone_tour_resume() { browserLoop().waitingForPage = false; }
+}
+#endif
 
 bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -282,11 +411,14 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             return false;
         }
     }
-    // A tour's timing and screenshots come from fixed steps on an off-screen frame.
+    // A tour's timing and screenshots come from fixed steps on an off-screen
+    // frame (or, in a page, on its canvas).
+#ifndef __EMSCRIPTEN__
     if (!o.script.empty() && !o.headless) {
         error = "--script needs --headless";
         return false;
     }
+#endif
     if (o.fullscreen && o.headless) {
         error = "--fullscreen needs a window; leave out --headless";
         return false;
@@ -342,24 +474,24 @@ int startApplication(Application& app, const RunOptions& options) {
         struct stat st {};
         if (::stat(writableDir().c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
             std::fprintf(stderr, "toyphone: cannot use %s as the writable folder\n", options.writable.c_str());
-            return 2;
+            return ended(2);
         }
     }
     const char* hint = "; to play without a window, run toyphone --headless";
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "toyphone: cannot start SDL: %s%s\n", SDL_GetError(), options.headless ? "" : hint);
-        return 1;
+        return ended(1);
     }
     if (!options.headless && !windowCanBeSeen()) {
         std::fprintf(stderr, "toyphone: there is no display to open the window on%s\n", hint);
         SDL_Quit();
-        return 1;
+        return ended(1);
     }
     Audio::instance().init();
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching() || !Director::getInstance()->getOpenGLView()) {
         std::fprintf(stderr, "toyphone: the application did not start\n");
-        return 1;
+        return ended(1);
     }
     return 0;
 }
@@ -370,9 +502,13 @@ std::unique_ptr<TourHost> programTourHost(Application& app) { return std::make_u
 
 int runApplication(Application& app, const RunOptions& options) {
     if (int failed = startApplication(app, options)) return failed;
+#ifdef __EMSCRIPTEN__
+    int status = runInBrowser(app, options);
+#else
     int status = options.headless ? runHeadless(app, options) : runWindowed(app);
+#endif
     finishApplication();
-    return status;
+    return ended(status);
 }
 
 }  // namespace eng

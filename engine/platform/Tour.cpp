@@ -1,6 +1,8 @@
 #include "engine/platform/Tour.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Director.hpp"
@@ -96,27 +98,64 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
 }
 
 bool runTour(const std::vector<TourCommand>& commands, TourHost& host, std::string& error) {
-    const TourCommand* current = nullptr;
-    // False once the host asks to stop: the tour ends before its next frame.
-    auto frame = [&host] {
-        if (host.stopRequested()) return false;
+    TourPlayer player(commands);
+    for (;;) {
+        switch (player.advance(host, std::numeric_limits<int>::max(), error)) {
+            case TourPlayer::Status::Done:
+                return true;
+            case TourPlayer::Status::Failed:
+                return false;
+            default:
+                break;
+        }
+    }
+}
+
+void TourPlayer::finishCommand() {
+    ++m_next;
+    m_started = false;
+    m_frames = 0;
+}
+
+TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& error) {
+    bool stop = false;
+    // Steps one frame of the budget; false when the budget is spent or the
+    // host asked to stop.
+    auto step = [&]() {
+        if (frames <= 0) return false;
+        if (host.stopRequested()) {
+            stop = true;
+            return false;
+        }
+        --frames;
         host.stepFrame();
+        ++m_frames;
         return true;
     };
-    auto stopped = [&] {
-        error = "line " + std::to_string(current->line) + ": stopped";
-        return false;
+    // Where no step could be taken: paused, or ended if the host asked to stop.
+    auto halt = [&]() {
+        if (!stop) return Status::Running;
+        error = "line " + std::to_string(m_commands[m_next].line) + ": stopped";
+        return Status::Failed;
     };
-    for (const TourCommand& c : commands) {
-        current = &c;
-        if (host.stopRequested()) return stopped();
+    for (; m_next < m_commands.size(); finishCommand()) {
+        const TourCommand& c = m_commands[m_next];
         const std::vector<float>& n = c.numbers;
+        if (host.stopRequested()) {
+            stop = true;
+            return halt();
+        }
         if (c.name == "wait") {
-            for (int i = framesFor(n[0]); i > 0; --i)
-                if (!frame()) return stopped();
+            const int total = framesFor(n[0]);
+            while (m_frames < total)
+                if (!step()) return halt();
         } else if (c.name == "tap") {
-            viewTouchDown(0, toView(n[0], n[1]));
-            if (!frame()) return stopped();
+            if (!m_started) {
+                if (frames <= 0) return Status::Running;
+                viewTouchDown(0, toView(n[0], n[1]));
+                m_started = true;
+                if (!step()) return halt();
+            }
             viewTouchUp(0, toView(n[0], n[1]));
         } else if (c.name == "down") {
             viewTouchDown(0, toView(n[0], n[1]));
@@ -125,13 +164,16 @@ bool runTour(const std::vector<TourCommand>& commands, TourHost& host, std::stri
         } else if (c.name == "up") {
             viewTouchUp(0, toView(n[0], n[1]));
         } else if (c.name == "drag") {
-            Vec2 a(n[0], n[1]), b(n[2], n[3]);
-            int frames = std::max(1, framesFor(n[4]));
-            viewTouchDown(0, toView(a.x, a.y));
-            for (int i = 1; i <= frames; ++i) {
-                if (!frame()) return stopped();
-                float t = static_cast<float>(i) / frames;
-                Vec2 p = a + (b - a) * t;
+            const Vec2 a(n[0], n[1]), b(n[2], n[3]);
+            const int total = std::max(1, framesFor(n[4]));
+            if (!m_started) {
+                if (frames <= 0) return Status::Running;
+                viewTouchDown(0, toView(a.x, a.y));
+                m_started = true;
+            }
+            while (m_frames < total) {
+                if (!step()) return halt();
+                Vec2 p = a + (b - a) * (static_cast<float>(m_frames) / total);
                 viewTouchMove(0, toView(p.x, p.y));
             }
             viewTouchUp(0, toView(b.x, b.y));
@@ -145,11 +187,13 @@ bool runTour(const std::vector<TourCommand>& commands, TourHost& host, std::stri
         } else if (c.name == "shot") {
             if (!host.shot(c.file)) {
                 error = "line " + std::to_string(c.line) + ": cannot write " + c.file;
-                return false;
+                return Status::Failed;
             }
+            finishCommand();
+            return Status::Shot;
         }
     }
-    return true;
+    return Status::Done;
 }
 
 }  // namespace eng

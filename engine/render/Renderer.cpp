@@ -578,9 +578,11 @@ bool savePng(const std::string& path, const Image& image) {
     std::string tmp = path + ".XXXXXX";
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) return failed(std::strerror(errno));
+    // The mode a plain new file would get, but always the owner's to read:
+    // the host reads it as the same user (and a browser's umask masks all).
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, (0666 & ~mask) | S_IRUSR | S_IWUSR);
     FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         int err = errno;
