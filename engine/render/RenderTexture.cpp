@@ -74,7 +74,9 @@ void RenderTexture::beginWithClear(const Color4F& color) {
 
 void RenderTexture::end() {
     if (!m_drawing) return;
-    Renderer::instance().popTarget();
+    // What was drawn changes what the picture shows wherever it is drawn.
+    const Rect drawn = Renderer::instance().popTarget();
+    if (drawn.size.width > 0.f && drawn.size.height > 0.f) m_texture->markChanged(drawn);
     m_drawing = false;
 }
 

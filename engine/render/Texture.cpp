@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_opengles2.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/Log.hpp"
@@ -11,6 +12,13 @@
 #include "engine/render/Renderer.hpp"
 
 namespace eng {
+namespace {
+uint64_t g_textureSerials = 0;
+// Changes remembered per texture; older ones count as the whole picture.
+constexpr size_t kKeptChanges = 64;
+}  // namespace
+
+Texture::Texture() : m_serial(++g_textureSerials) {}
 
 Texture* Texture::createFromPixels(int width, int height, const uint8_t* rgbaPremultiplied) {
     if (width <= 0 || height <= 0) return nullptr;
@@ -36,6 +44,7 @@ Texture* Texture::createFromPixels(int width, int height, const uint8_t* rgbaPre
     texture->m_id = id;
     texture->m_width = width;
     texture->m_height = height;
+    if (rgbaPremultiplied) texture->m_coverage = measureCoverage(width, height, rgbaPremultiplied, 16);
     texture->autorelease();
     return texture;
 }
@@ -69,6 +78,94 @@ void Texture::applyFilter(bool nearest) const {
     m_nearestApplied = nearest;
 }
 
+void Texture::markChanged(const Rect& area) {
+    ++m_version;
+    m_coverage = TextureCoverage();
+    m_changes.push_back(Change{m_version, area});
+    if (m_changes.size() > kKeptChanges) m_changes.pop_front();
+}
+
+Rect Texture::changedSince(uint32_t version) const {
+    const Rect whole(0, 0, static_cast<float>(m_width), static_cast<float>(m_height));
+    if (version >= m_version) return Rect();
+    if (m_changes.empty() || m_changes.front().version > version + 1) return whole;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const Change& c : m_changes) {
+        if (c.version <= version || c.area.size.width <= 0.f || c.area.size.height <= 0.f) continue;
+        x0 = any ? std::min(x0, c.area.getMinX()) : c.area.getMinX();
+        y0 = any ? std::min(y0, c.area.getMinY()) : c.area.getMinY();
+        x1 = any ? std::max(x1, c.area.getMaxX()) : c.area.getMaxX();
+        y1 = any ? std::max(y1, c.area.getMaxY()) : c.area.getMaxY();
+        any = true;
+    }
+    return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
+TextureCoverage measureCoverage(int width, int height, const uint8_t* px, int cell) {
+    TextureCoverage c;
+    c.known = true;
+    if (width <= 0 || height <= 0 || !px || cell <= 0) return c;
+    enum Kind : uint8_t { kEmpty, kMixed, kOpaque };
+    const int cols = (width + cell - 1) / cell, rows = (height + cell - 1) / cell;
+    std::vector<uint8_t> opaque(static_cast<size_t>(cols) * rows, 1), empty(opaque.size(), 1);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = px + static_cast<size_t>(y) * width * 4;
+        const size_t base = static_cast<size_t>(y / cell) * cols;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = row + static_cast<size_t>(x) * 4;
+            const size_t i = base + static_cast<size_t>(x / cell);
+            if (p[3] != 255) opaque[i] = 0;
+            if ((p[0] | p[1] | p[2] | p[3]) != 0) empty[i] = 0;
+        }
+    }
+    c.opaque = std::all_of(opaque.begin(), opaque.end(), [](uint8_t o) { return o != 0; });
+    // Runs of one kind along each row of cells, stacked into rectangles with
+    // the runs of the rows below that match them exactly.
+    struct Run {
+        int x0, x1;
+        Kind kind;
+        int y0;
+    };
+    std::vector<Run> open;
+    auto close = [&](const Run& r, int y1) {
+        TextureCoverage::Part part;
+        part.x = r.x0 * cell;
+        part.y = r.y0 * cell;
+        part.w = std::min(width, r.x1 * cell) - part.x;
+        part.h = std::min(height, y1 * cell) - part.y;
+        part.opaque = r.kind == kOpaque;
+        c.parts.push_back(part);
+    };
+    for (int cy = 0; cy <= rows; ++cy) {
+        std::vector<Run> runs;
+        for (int cx = 0; cy < rows && cx < cols;) {
+            const size_t i = static_cast<size_t>(cy) * cols + cx;
+            const Kind kind = opaque[i] ? kOpaque : empty[i] ? kEmpty : kMixed;
+            int end = cx + 1;
+            while (end < cols) {
+                const size_t j = static_cast<size_t>(cy) * cols + end;
+                if ((opaque[j] ? kOpaque : empty[j] ? kEmpty : kMixed) != kind) break;
+                ++end;
+            }
+            if (kind != kEmpty) runs.push_back(Run{cx, end, kind, cy});
+            cx = end;
+        }
+        for (const Run& r : open) {
+            auto same = std::find_if(runs.begin(), runs.end(), [&](const Run& n) {
+                return n.x0 == r.x0 && n.x1 == r.x1 && n.kind == r.kind;
+            });
+            if (same != runs.end()) {
+                same->y0 = r.y0;
+            } else {
+                close(r, cy);
+            }
+        }
+        open = std::move(runs);
+    }
+    return c;
+}
+
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
@@ -87,6 +184,16 @@ Texture* TextureCache::get(const std::string& file) {
     // A failure is remembered too, so the file is reported once.
     m_textures.emplace(file, RefPtr<Texture>(texture));
     return texture;
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        // A failure stays, so that the file is still reported only once.
+        if (it->second && it->second->getReferenceCount() == 1)
+            it = m_textures.erase(it);
+        else
+            ++it;
+    }
 }
 
 void TextureCache::clear() { m_textures.clear(); }
