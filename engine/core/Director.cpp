@@ -1,5 +1,7 @@
 #include "engine/core/Director.hpp"
 
+#include <algorithm>
+
 #include "engine/core/Layer.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Transition.hpp"
@@ -105,11 +107,20 @@ void Director::drawScene() {
     Size win = getWinSize();
     r.beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), win.width, win.height,
                  Color4F(0, 0, 0, 1));
+    visitScene(r);
+    r.endFrame();
+}
+
+void Director::visitScene(Renderer& renderer) {
     // Before the first step nothing runs yet: the scene about to run is what
     // the screen shows first (drawing changes no timing).
     Scene* shown = m_running ? m_running.get() : m_next.get();
-    if (shown) shown->visit(r, Affine::identity());
-    r.endFrame();
+    if (shown) shown->visit(renderer, Affine::identity());
+}
+
+double Director::quietTime() const {
+    if (m_next) return 0.0;
+    return std::min(m_actions->quietTime(), m_scheduler->quietTime());
 }
 
 void Director::reset() {

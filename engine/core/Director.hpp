@@ -12,6 +12,7 @@ class ActionManager;
 class EventDispatcher;
 class GLView;
 class Node;
+class Renderer;
 class Scene;
 class Scheduler;
 
@@ -47,6 +48,12 @@ public:
     // Draws the running scene into the current framebuffer (before the
     // first scene has run, the one about to run).
     void drawScene();
+    // Hands the scene that drawScene shows to a renderer already in a frame.
+    void visitScene(Renderer& renderer);
+    // Engine time from now during which steps would change nothing that can
+    // be seen or heard and call nothing: no timer falls due, no running
+    // action of a shown node moves on (0: the next step may change something).
+    double quietTime() const;
 
     void setAnimationInterval(double seconds) { m_interval = seconds; }
     double getAnimationInterval() const { return m_interval; }

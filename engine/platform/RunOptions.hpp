@@ -20,10 +20,13 @@ struct RunOptions {
     bool hasSeed = false;
     uint32_t seed = 0;
     std::string writable;
+    // Headless: compose frames only when the window would (something
+    // changed) and shoot the picture it would show.
+    bool skipFrames = false;
 };
 
 // Parses "toyphone [--size WxH] [--headless] [--script FILE] [--trace]
-// [--clock HH:MM] [--seed N] [--writable DIR]". On a bad argument returns
+// [--clock HH:MM] [--seed N] [--writable DIR] [--skip-frames]". On a bad argument returns
 // false with a message in error.
 bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& error);
 

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -10,6 +11,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/FramePacer.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Paths.hpp"
@@ -43,17 +45,48 @@ bool writeShot(const std::string& file) {
 
 class ProgramTourHost : public TourHost {
 public:
-    explicit ProgramTourHost(Application& app) : m_app(app) {}
+    ProgramTourHost(Application& app, bool skipFrames) : m_app(app), m_pacer(kHeadlessStep), m_skip(skipFrames) {
+        // The window shows the scene about to run before the first step.
+        if (m_skip) look();
+    }
     void stepFrame() override {
         Director* d = Director::getInstance();
-        if (d->isAnimating()) d->step(kHeadlessStep);
+        if (!d->isAnimating()) return;
+        d->step(kHeadlessStep);
+        ++m_frame;
+        if (m_skip && m_frame >= m_wakeFrame) look();
+    }
+    void afterInput() override {
+        if (m_skip) look();
     }
     void background() override { m_app.applicationDidEnterBackground(); }
-    void foreground() override { m_app.applicationWillEnterForeground(); }
-    bool shot(const std::string& file) override { return writeShot(file); }
+    void foreground() override {
+        m_app.applicationWillEnterForeground();
+        if (m_skip) look();
+    }
+    bool shot(const std::string& file) override {
+        if (!m_skip) return writeShot(file);
+        // What the window shows: the picture presented last.
+        m_pacer.show();
+        Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
+        return savePng(file, Renderer::instance().readPixels(static_cast<int>(frame.width),
+                                                             static_cast<int>(frame.height)));
+    }
 
 private:
+    // The window's loop awake: it composes, and sleeps until the frame
+    // something can change again.
+    void look() {
+        if (!Director::getInstance()->isAnimating()) return;
+        m_pacer.compose();
+        m_wakeFrame = m_frame + 1 + static_cast<uint64_t>(m_pacer.quietFrames());
+    }
+
     Application& m_app;
+    FramePacer m_pacer;
+    bool m_skip;
+    uint64_t m_frame = 0;
+    uint64_t m_wakeFrame = 0;
 };
 
 int keyCodeFor(SDL_Keycode key) {
@@ -67,8 +100,14 @@ int keyCodeFor(SDL_Keycode key) {
     }
 }
 
+// What the window's events ask of the loop besides input.
+struct WindowNeeds {
+    bool compose = false;  // input went in: the scene may look different
+    bool present = false;  // the window lost its picture
+};
+
 // Window events to engine input; returns false when the program should end.
-bool pumpEvents(Application& app) {
+bool pumpEvents(Application& app, WindowNeeds& needs) {
     SDL_Event e;
     Director* d = Director::getInstance();
     while (SDL_PollEvent(&e)) {
@@ -78,14 +117,18 @@ bool pumpEvents(Application& app) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     viewTouchDown(0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                needs.compose = true;
                 break;
             case SDL_MOUSEMOTION:
-                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
+                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
                     viewTouchMove(0, Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    needs.compose = true;
+                }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     viewTouchUp(0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                needs.compose = true;
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -97,24 +140,31 @@ bool pumpEvents(Application& app) {
                 if (e.type == SDL_FINGERDOWN) viewTouchDown(id, view);
                 else if (e.type == SDL_FINGERMOTION) viewTouchMove(id, view);
                 else viewTouchUp(id, view);
+                needs.compose = true;
                 break;
             }
             case SDL_KEYDOWN:
                 if (!e.key.repeat && keyCodeFor(e.key.keysym.sym) >= 0) keyDown(keyCodeFor(e.key.keysym.sym));
+                needs.compose = true;
                 break;
             case SDL_KEYUP:
                 if (keyCodeFor(e.key.keysym.sym) >= 0) keyUp(keyCodeFor(e.key.keysym.sym));
+                needs.compose = true;
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     // The design area stretches to the new window; the screen is not reclassified.
                     d->getOpenGLView()->setFrameSize(static_cast<float>(e.window.data1),
                                                      static_cast<float>(e.window.data2));
+                    needs.compose = needs.present = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     d->getEventDispatcher()->cancelAllTouches();
                     app.applicationDidEnterBackground();
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     app.applicationWillEnterForeground();
+                    needs.compose = needs.present = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    needs.present = true;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
@@ -123,6 +173,7 @@ bool pumpEvents(Application& app) {
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 app.applicationWillEnterForeground();
+                needs.compose = needs.present = true;
                 break;
             default:
                 break;
@@ -131,26 +182,62 @@ bool pumpEvents(Application& app) {
     return true;
 }
 
+double secondsNow() {
+    static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+}
+
+// The window's loop. Engine time runs in whole frames of the animation
+// interval, held to the clock; a frame is drawn and shown only when the
+// picture changed, and between changes the loop sleeps until the next input
+// or the frame something falls due (FramePacer).
 int runWindowed(Application& app) {
     Director* d = Director::getInstance();
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (!quitRequested() && pumpEvents(app)) {
+    GLView* view = d->getOpenGLView();
+    FramePacer pacer(d->getAnimationInterval());
+    const double frame = pacer.frameSeconds();
+    // A stall longer than this (a debugger, a slow disk) is not made up for:
+    // the game must not be flung forward.
+    constexpr double kLongestCatchUp = 0.25;
+    double origin = secondsNow();  // when engine frame 0 began
+    uint64_t stepped = 0;
+    double wakeAt = origin;
+    WindowNeeds needs;
+    needs.compose = needs.present = true;
+    bool wasAnimating = d->isAnimating();
+    while (!quitRequested()) {
+        const double now = secondsNow();
+        if (d->isAnimating()) {
+            if (!wasAnimating) {
+                // Back from a stop: the time stopped does not count.
+                origin = now - static_cast<double>(stepped) * frame;
+                needs.compose = needs.present = true;
+            } else if (now - wakeAt > kLongestCatchUp) {
+                origin += now - wakeAt - kLongestCatchUp;
+            }
+            // The frames slept through, then the one due now.
+            while (origin + static_cast<double>(stepped + 1) * frame <= now) {
+                d->step(static_cast<float>(frame));
+                ++stepped;
+                needs.compose = true;
+            }
+        }
+        wasAnimating = d->isAnimating();
+        if (!pumpEvents(app, needs)) break;
         if (!d->isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
             continue;
         }
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / static_cast<double>(freq);
-        last = now;
-        // A stall (debugger, a slow disk) must not fling the game forward.
-        d->step(static_cast<float>(std::min(dt, 0.25)));
-        d->drawScene();
-        d->getOpenGLView()->present();
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
-        double rest = d->getAnimationInterval() - spent;
-        if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+        if (needs.compose && pacer.compose()) needs.present = true;
+        if (needs.present) {
+            pacer.show();
+            view->present();
+            pacer.swapped();
+        }
+        needs = WindowNeeds();
+        wakeAt = origin + static_cast<double>(stepped + 1 + static_cast<uint64_t>(pacer.quietFrames())) * frame;
+        const double wait = wakeAt - secondsNow();
+        if (wait > 0.0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000.0)));
     }
     return 0;
 }
@@ -158,7 +245,8 @@ int runWindowed(Application& app) {
 int runHeadless(Application& app, const RunOptions& options) {
     Director* d = Director::getInstance();
     if (options.script.empty()) {
-        while (!quitRequested() && pumpEvents(app)) {
+        WindowNeeds ignored;
+        while (!quitRequested() && pumpEvents(app, ignored)) {
             if (d->isAnimating()) d->step(kHeadlessStep);
         }
         return 0;
@@ -176,7 +264,7 @@ int runHeadless(Application& app, const RunOptions& options) {
         std::fprintf(stderr, "toyphone: %s: %s\n", options.script.c_str(), error.c_str());
         return 2;
     }
-    ProgramTourHost host(app);
+    ProgramTourHost host(app, options.skipFrames);
     if (!runTour(commands, host, error)) {
         std::fprintf(stderr, "toyphone: %s: %s\n", options.script.c_str(), error.c_str());
         return 3;
@@ -237,6 +325,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             o.seed = static_cast<uint32_t>(s);
         } else if (arg == "--writable") {
             if (!value(o.writable)) return false;
+        } else if (arg == "--skip-frames") {
+            o.skipFrames = true;
         } else {
             error = "unknown option " + arg;
             return false;

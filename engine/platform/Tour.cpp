@@ -79,34 +79,40 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
 }
 
 bool runTour(const std::vector<TourCommand>& commands, TourHost& host, std::string& error) {
+    auto touch = [&host](void (*event)(int, const Vec2&), float x, float y) {
+        event(0, toView(x, y));
+        host.afterInput();
+    };
     for (const TourCommand& c : commands) {
         const std::vector<float>& n = c.numbers;
         if (c.name == "wait") {
             for (int i = framesFor(n[0]); i > 0; --i) host.stepFrame();
         } else if (c.name == "tap") {
-            viewTouchDown(0, toView(n[0], n[1]));
+            touch(viewTouchDown, n[0], n[1]);
             host.stepFrame();
-            viewTouchUp(0, toView(n[0], n[1]));
+            touch(viewTouchUp, n[0], n[1]);
         } else if (c.name == "down") {
-            viewTouchDown(0, toView(n[0], n[1]));
+            touch(viewTouchDown, n[0], n[1]);
         } else if (c.name == "move") {
-            viewTouchMove(0, toView(n[0], n[1]));
+            touch(viewTouchMove, n[0], n[1]);
         } else if (c.name == "up") {
-            viewTouchUp(0, toView(n[0], n[1]));
+            touch(viewTouchUp, n[0], n[1]);
         } else if (c.name == "drag") {
             Vec2 a(n[0], n[1]), b(n[2], n[3]);
             int frames = std::max(1, framesFor(n[4]));
-            viewTouchDown(0, toView(a.x, a.y));
+            touch(viewTouchDown, a.x, a.y);
             for (int i = 1; i <= frames; ++i) {
                 host.stepFrame();
                 float t = static_cast<float>(i) / frames;
                 Vec2 p = a + (b - a) * t;
-                viewTouchMove(0, toView(p.x, p.y));
+                touch(viewTouchMove, p.x, p.y);
             }
-            viewTouchUp(0, toView(b.x, b.y));
+            touch(viewTouchUp, b.x, b.y);
         } else if (c.name == "back") {
             keyDown(kKeyBack);
+            host.afterInput();
             keyUp(kKeyBack);
+            host.afterInput();
         } else if (c.name == "background") {
             host.background();
         } else if (c.name == "foreground") {

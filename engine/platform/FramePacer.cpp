@@ -1,0 +1,36 @@
+#include "engine/platform/FramePacer.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Director.hpp"
+#include "engine/platform/GLView.hpp"
+
+namespace eng {
+namespace {
+// Nothing due: the loop still looks in now and then.
+constexpr double kLongestSleep = 5.0;
+}  // namespace
+
+FramePacer::FramePacer(double frameSeconds) : m_frame(frameSeconds > 0.0 ? frameSeconds : 1.0 / 60.0) {}
+
+long FramePacer::quietFrames() const {
+    const double quiet = std::min(Director::getInstance()->quietTime(), kLongestSleep);
+    // The change falls into the step that reaches it; rounding errs towards waking early.
+    const long frames = static_cast<long>(std::ceil(quiet / m_frame - 1e-4)) - 1;
+    return std::max(0L, frames);
+}
+
+bool FramePacer::compose() {
+    Director* d = Director::getInstance();
+    const Size win = d->getWinSize();
+    const Size frame = d->getOpenGLView() ? d->getOpenGLView()->getFrameSize() : win;
+    ++m_composes;
+    const bool changed = m_composer.compose(static_cast<int>(frame.width), static_cast<int>(frame.height), win.width,
+                                            win.height, Color4F(0, 0, 0, 1),
+                                            [d](Renderer& r) { d->visitScene(r); });
+    if (changed) ++m_changes;
+    return changed;
+}
+
+}  // namespace eng
