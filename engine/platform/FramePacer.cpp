@@ -24,7 +24,9 @@ long FramePacer::quietFrames() const {
 bool FramePacer::compose() {
     Director* d = Director::getInstance();
     const Size win = d->getWinSize();
-    const Size frame = d->getOpenGLView() ? d->getOpenGLView()->getFrameSize() : win;
+    const GLView* view = d->getOpenGLView();
+    const Size frame = view ? view->getFrameSize() : win;
+    m_composer.setFramebufferKeepsPixels(view && view->keepsPixelsOverPresent());
     ++m_composes;
     const bool changed = m_composer.compose(static_cast<int>(frame.width), static_cast<int>(frame.height), win.width,
                                             win.height, Color4F(0, 0, 0, 1),

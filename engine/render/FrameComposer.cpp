@@ -156,17 +156,26 @@ std::vector<PixelRect> FrameComposer::damageBetween(const std::vector<ItemKey>& 
     return mergeRects(std::move(rects), PixelRect{0, 0, after.pixelWidth, after.pixelHeight});
 }
 
-bool FrameComposer::ensureTexture(int width, int height) {
-    if (m_texture && m_width == width && m_height == height) return true;
+void FrameComposer::setFramebufferKeepsPixels(bool keeps) {
+    if (keeps == m_framebufferKeeps) return;
+    m_framebufferKeeps = keeps;
+    m_texture.reset();
+    m_valid = false;
+}
+
+bool FrameComposer::prepare(int width, int height) {
+    const bool sameSize = m_width == width && m_height == height;
+    if (sameSize && (m_framebufferKeeps || m_texture)) return true;
+    m_width = width;
+    m_height = height;
+    m_valid = false;
+    m_shown = false;
+    if (m_framebufferKeeps) return true;
     m_texture = Texture::createFromPixels(width, height, nullptr);
     if (!m_texture) {
         log("cannot keep the picture of the screen");
         return false;
     }
-    m_width = width;
-    m_height = height;
-    m_valid = false;
-    m_shown = false;
     return true;
 }
 
@@ -177,7 +186,7 @@ bool FrameComposer::compose(int pixelWidth, int pixelHeight, float worldWidth, f
     r.beginRecording(pixelWidth, pixelHeight, worldWidth, worldHeight, clearColor);
     draw(r);
     const FrameRecord& record = r.endRecording();
-    if (pixelWidth <= 0 || pixelHeight <= 0 || !ensureTexture(pixelWidth, pixelHeight)) return false;
+    if (pixelWidth <= 0 || pixelHeight <= 0 || !prepare(pixelWidth, pixelHeight)) return false;
     const bool sameClear = std::memcmp(&clearColor, &m_clear, sizeof clearColor) == 0;
     const PixelRect whole{0, 0, pixelWidth, pixelHeight};
     if (!m_valid || !sameClear) {
@@ -195,13 +204,14 @@ bool FrameComposer::compose(int pixelWidth, int pixelHeight, float worldWidth, f
         show();
         r.drawRecord(record, 0, m_damage);
     }
-    for (const PixelRect& area : m_damage) r.copyToTexture(0, *m_texture, area);
+    if (m_texture)
+        for (const PixelRect& area : m_damage) r.copyToTexture(0, *m_texture, area);
     m_shown = true;
     return true;
 }
 
 void FrameComposer::show() {
-    if (!m_texture || m_shown) return;
+    if (m_shown || !m_texture) return;
     Renderer::instance().copyTexture(*m_texture, 0, m_width, m_height);
     m_shown = true;
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The picture on screen, kept in a texture between frames. Each compose
-// records the frame, compares it with the one before and redraws only where
-// pixels can differ (a quad added, gone, moved, recoloured or showing other
-// pixels, a render target drawn into). The redrawing happens in the screen's
-// own framebuffer, over the kept picture, so every pixel comes out exactly as
-// a full redraw there gives it; the redrawn parts are then kept again.
+// The picture on screen, kept between frames. Each compose records the
+// frame, compares it with the one before and redraws only where pixels can
+// differ (a quad added, gone, moved, recoloured or showing other pixels, a
+// render target drawn into). The redrawing happens in the screen's own
+// framebuffer, over the picture before, so every pixel comes out exactly as
+// a full redraw there gives it. A framebuffer that keeps its pixels over a
+// swap keeps the picture itself; otherwise a copy is kept in a texture,
+// copied back before the next redraw and brought up to date after it.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -30,8 +32,10 @@ public:
     // Makes the default framebuffer hold the kept picture (copies it there
     // unless it is known to be there).
     void show();
-    // The window's buffers were swapped: what the framebuffer holds now is unknown.
-    void swapped() { m_shown = false; }
+    // The window's buffers were swapped: unless the framebuffer keeps its
+    // pixels, what it holds now is unknown.
+    void swapped() { m_shown = m_framebufferKeeps; }
+    void setFramebufferKeepsPixels(bool keeps);
     // The next compose draws everything again.
     void invalidate() { m_valid = false; }
 
@@ -56,8 +60,9 @@ public:
     static std::vector<PixelRect> damageBetween(const std::vector<ItemKey>& before, const FrameRecord& after);
 
 private:
-    bool ensureTexture(int width, int height);
+    bool prepare(int width, int height);
 
+    bool m_framebufferKeeps = false;
     RefPtr<Texture> m_texture;
     int m_width = 0;
     int m_height = 0;
