@@ -8,6 +8,7 @@
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/Texture.hpp"
 #include "engine/time/ActionManager.hpp"
 #include "engine/time/Scheduler.hpp"
 
@@ -72,6 +73,7 @@ void Director::setNextScene() {
         old->cleanup();
     }
     m_running = next;
+    m_sceneWent = m_sceneWent || old;
     if (transition) {
         transition->onEnter();
         transition->start(old.get());
@@ -86,6 +88,7 @@ void Director::finishTransition(Scene* incoming) {
     RefPtr<Scene> keep(incoming);
     RefPtr<Scene> transition = m_running;
     m_running = incoming;
+    m_sceneWent = true;
     if (transition && transition.get() != incoming) {
         transition->onExit();
         transition->cleanup();
@@ -99,6 +102,10 @@ void Director::step(float dt) {
     m_scheduler->update(dt);
     if (m_next) setNextScene();
     AutoreleasePool::drain();
+    if (m_sceneWent) {
+        m_sceneWent = false;
+        TextureCache::instance().removeUnusedTextures();
+    }
 }
 
 void Director::drawScene() {

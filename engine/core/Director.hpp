@@ -44,6 +44,7 @@ public:
     bool isSendCleanupToScene() const { return true; }
 
     // One frame: pending scene swap, actions, timers, then the pool drain.
+    // After a scene has gone, the pictures no scene uses are let go.
     void step(float dt);
     // Draws the running scene into the current framebuffer (before the
     // first scene has run, the one about to run).
@@ -92,6 +93,7 @@ private:
     unsigned long m_frames = 0;
     bool m_animating = true;
     bool m_displayStats = false;
+    bool m_sceneWent = false;
 };
 
 }  // namespace eng

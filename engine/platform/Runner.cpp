@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/audio/Audio.hpp"
 #include "engine/core/Director.hpp"
@@ -352,6 +355,13 @@ void applyRunOptions(const RunOptions& options) {
 }
 
 int runApplication(Application& app, const RunOptions& options) {
+#ifdef __GLIBC__
+    // Pictures are big and come and go with their scenes: each gets a mapping
+    // of its own, so that what a scene let go goes back to the system. (The
+    // allocator otherwise raises this bound after the first big free and
+    // keeps such blocks in a heap it seldom shrinks.)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     applyRunOptions(options);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "toyphone: cannot start SDL: %s\n", SDL_GetError());

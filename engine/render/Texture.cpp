@@ -171,14 +171,59 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
+namespace {
+
+// A picture file as premultiplied RGBA rows (top to bottom) in one surface;
+// nullptr (logged) when it cannot be read. The pixels are premultiplied in
+// place, so a big picture costs one copy of itself on the way to the GL.
+SDL_Surface* loadPremultipliedSurface(const std::string& path) {
+    SDL_Surface* rgba = IMG_Load(path.c_str());
+    if (!rgba) {
+        log("cannot load picture \"%s\": %s", path.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    if (rgba->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(rgba);
+        if (!converted) {
+            log("cannot load picture \"%s\": %s", path.c_str(), SDL_GetError());
+            return nullptr;
+        }
+        rgba = converted;
+    }
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            uint8_t* p = row + static_cast<size_t>(x) * 4;
+            const unsigned a = p[3];
+            p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
+            p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
+            p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
+        }
+    }
+    SDL_UnlockSurface(rgba);
+    return rgba;
+}
+
+}  // namespace
+
 Texture* TextureCache::get(const std::string& file) {
     auto it = m_textures.find(file);
     if (it != m_textures.end()) return it->second.get();
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
     Texture* texture = nullptr;
-    if (loadImagePremultiplied(dataPath(file), width, height, pixels)) {
-        texture = Texture::createFromPixels(width, height, pixels.data());
+    if (SDL_Surface* picture = loadPremultipliedSurface(dataPath(file))) {
+        const size_t rowBytes = static_cast<size_t>(picture->w) * 4;
+        if (static_cast<size_t>(picture->pitch) == rowBytes) {
+            texture = Texture::createFromPixels(picture->w, picture->h, static_cast<const uint8_t*>(picture->pixels));
+        } else {
+            std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(picture->h));
+            for (int y = 0; y < picture->h; ++y)
+                std::memcpy(rows.data() + y * rowBytes, static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch,
+                            rowBytes);
+            texture = Texture::createFromPixels(picture->w, picture->h, rows.data());
+        }
+        SDL_FreeSurface(picture);
         if (!texture) log("cannot load picture \"%s\": no texture", file.c_str());
     }
     // A failure is remembered too, so the file is reported once.
@@ -200,35 +245,16 @@ void TextureCache::clear() { m_textures.clear(); }
 
 bool loadImagePremultiplied(const std::string& path, int& width, int& height,
                             std::vector<uint8_t>& pixels) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        log("cannot load picture \"%s\": %s", path.c_str(), IMG_GetError());
-        return false;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) {
-        log("cannot load picture \"%s\": %s", path.c_str(), SDL_GetError());
-        return false;
-    }
-    width = rgba->w;
-    height = rgba->h;
+    SDL_Surface* picture = loadPremultipliedSurface(path);
+    if (!picture) return false;
+    width = picture->w;
+    height = picture->h;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     pixels.resize(rowBytes * static_cast<size_t>(height));
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        uint8_t* dst = pixels.data() + static_cast<size_t>(y) * rowBytes;
-        for (size_t i = 0; i < rowBytes; i += 4) {
-            unsigned a = src[i + 3];
-            dst[i + 0] = static_cast<uint8_t>((src[i + 0] * a + 127) / 255);
-            dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
-            dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
-            dst[i + 3] = static_cast<uint8_t>(a);
-        }
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.data() + y * rowBytes, static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch,
+                    rowBytes);
+    SDL_FreeSurface(picture);
     return true;
 }
 
