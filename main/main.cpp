@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     if (!eng::parseRunOptions(argc, argv, options, error)) {
         std::fprintf(stderr,
                      "toyphone: %s\nusage: toyphone [--size WxH] [--headless] [--script FILE] [--trace] "
-                     "[--clock HH:MM] [--seed N] [--writable DIR]\n",
+                     "[--clock HH:MM] [--seed N] [--writable DIR] [--skip-frames]\n",
                      error.c_str());
         return 2;
     }
