@@ -57,7 +57,7 @@ void GameApp::initGLContextAttrs() {
 bool GameApp::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
     if (!director->getOpenGLView()) {
-        eng::GLView* view = eng::GLView::createWithName("toyphone");
+        eng::GLView* view = eng::GLView::createWithName("Toyphone");
         if (!view) return false;
         director->setOpenGLView(view);
     }

@@ -14,7 +14,6 @@
 #include <ctime>
 #include <functional>
 
-#include "BenchSupport.hpp"
 #include "activities/Screens.hpp"
 #include "activities/calls/Calling_Screen.hpp"
 #include "app/SceneTable.hpp"
@@ -119,13 +118,8 @@ void BM_IdleSecond(benchmark::State& state) {
     open(screen);
     Director* d = Director::getInstance();
     FramePacer pacer(kFrame);
+    if (losesPixels) pacer.assumeSwapsLosePixels();
     pacer.compose();
-    if (losesPixels) {
-        pacer.composer().setFramebufferKeepsPixels(false);
-        pacer.composer().invalidate();
-        pacer.composer().compose(kFrameWidth, kFrameHeight, kFrameWidth, kFrameHeight, Color4F(0, 0, 0, 1),
-                                 [d](Renderer& r) { d->visitScene(r); });
-    }
     pacer.swapped();
     uint64_t frame = 0, wake = 0, shown = 0, composed = 0;
     long pixels = 0;
@@ -136,11 +130,7 @@ void BM_IdleSecond(benchmark::State& state) {
             d->step(kFrame);
             if (++frame < wake) continue;
             ++composed;
-            const bool changed = losesPixels ? pacer.composer().compose(kFrameWidth, kFrameHeight, kFrameWidth,
-                                                                         kFrameHeight, Color4F(0, 0, 0, 1),
-                                                                         [d](Renderer& r) { d->visitScene(r); })
-                                             : pacer.compose();
-            if (changed) {
+            if (pacer.compose()) {
                 pixels += pacer.composer().lastDamagedPixels();
                 ++shown;
                 // A swap waits for the frame to be drawn.

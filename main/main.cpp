@@ -4,26 +4,53 @@
 
 #include "activities/Screens.hpp"
 #include "app/GameApp.hpp"
+#include "engine/platform/Dialog.hpp"
+#include "engine/platform/GLView.hpp"
+#include "engine/platform/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
-#include "platform/DesktopHost.hpp"
 #include "platform/HeadlessHost.hpp"
 #include "platform/Host.hpp"
+#ifdef __EMSCRIPTEN__
+#include "platform/WebPage.hpp"
+#else
+#include "platform/DesktopHost.hpp"
+#endif
 
 int main(int argc, char** argv) {
     eng::RunOptions options;
     std::string error;
     if (!eng::parseRunOptions(argc, argv, options, error)) {
-        std::fprintf(stderr,
-                     "toyphone: %s\nusage: toyphone [--size WxH] [--headless] [--script FILE] [--trace] "
-                     "[--clock HH:MM] [--seed N] [--writable DIR] [--skip-frames]\n",
-                     error.c_str());
+        std::fprintf(stderr, "toyphone: %s\nTry 'toyphone --help'.\n", error.c_str());
         return 2;
     }
-    // Headless runs never open a dialog or leave the sandbox.
-    if (options.headless)
+    if (options.help) {
+        std::printf("Usage: toyphone [OPTION]...\nA pretend smartphone for young children.\n\n%s",
+                    eng::runOptionsHelp());
+        return 0;
+    }
+    if (options.version) {
+        std::printf("toyphone %s\n", TOYPHONE_VERSION);
+        return 0;
+    }
+#ifdef __EMSCRIPTEN__
+    // In a browser the page around the game is the host; a page playing a
+    // tour, like a headless run, opens no gate and downloads nothing.
+    if (!options.script.empty())
         setHost(std::make_unique<HeadlessHost>());
     else
-        setHost(std::make_unique<DesktopHost>());
+        setHost(std::make_unique<WebHost>(webPage()));
+#else
+    // Headless runs never open a dialog or leave the sandbox.
+    if (options.headless) {
+        setHost(std::make_unique<HeadlessHost>());
+    } else {
+        auto desktop = std::make_unique<DesktopHost>();
+        desktop->guardWindowClose();
+        setHost(std::move(desktop));
+        eng::GLView::setWindowIcon(eng::dataPath("toyphone_icon.png"));
+        eng::setDialogFont(eng::dataPath("GOTHICI.ttf"));
+    }
+#endif
     registerAllScreens();
     GameApp* app = startNativeApp();
     return eng::runApplication(*app, options);

@@ -7,7 +7,9 @@
 #include <ctime>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,21 +90,35 @@ int createUnique(const std::string& dir, std::string* path) {
     return -1;
 }
 
+bool readAll(int fd, void* data, size_t size) {
+    ssize_t n;
+    while ((n = ::read(fd, data, size)) < 0 && errno == EINTR) {
+    }
+    return n == static_cast<ssize_t>(size);
+}
+
 // Runs argv[0] from PATH as a grandchild that init adopts: the middle child
 // exits at once and is reaped here, so no zombie stays and nobody waits for
 // the opener. Returns 0 once the program started, else the errno of the
-// failure, which the grandchild reports through a close-on-exec pipe.
-int spawnDetached(const std::vector<std::string>& args) {
+// failure, which the grandchild reports through a close-on-exec pipe. The
+// started program's pid goes to *started.
+int spawnDetached(const std::vector<std::string>& args, pid_t* started) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return errno;
+    int errorPipe[2];
+    int pidPipe[2];
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0) return errno;
+    if (::pipe2(pidPipe, O_CLOEXEC) != 0) {
+        int error = errno;
+        ::close(errorPipe[0]);
+        ::close(errorPipe[1]);
+        return error;
+    }
     pid_t child = ::fork();
     if (child < 0) {
         int error = errno;
-        ::close(pipeFds[0]);
-        ::close(pipeFds[1]);
+        for (int fd : {errorPipe[0], errorPipe[1], pidPipe[0], pidPipe[1]}) ::close(fd);
         return error;
     }
     if (child == 0) {
@@ -113,29 +129,53 @@ int spawnDetached(const std::vector<std::string>& args) {
         }
         if (grandchild <= 0) {
             int error = errno;
-            if (::write(pipeFds[1], &error, sizeof error) < 0) _exit(126);
+            if (::write(errorPipe[1], &error, sizeof error) < 0) _exit(126);
             _exit(127);
         }
+        if (::write(pidPipe[1], &grandchild, sizeof grandchild) < 0) _exit(126);
         _exit(0);
     }
-    ::close(pipeFds[1]);
+    ::close(errorPipe[1]);
+    ::close(pidPipe[1]);
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
+    if (!readAll(pidPipe[0], started, sizeof *started)) *started = -1;
+    ::close(pidPipe[0]);
     int error = 0;
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], &error, sizeof error)) < 0 && errno == EINTR) {
-    }
-    ::close(pipeFds[0]);
-    return n == static_cast<ssize_t>(sizeof error) ? error : 0;
+    bool failed = readAll(errorPipe[0], &error, sizeof error);
+    ::close(errorPipe[0]);
+    return failed ? error : 0;
+}
+
+// A descriptor that becomes readable once the process has ended, or -1
+// where the kernel cannot follow it.
+int watchProcess(pid_t pid) {
+#ifdef SYS_pidfd_open
+    if (pid > 0) return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#endif
+    (void)pid;
+    return -1;
 }
 
 }  // namespace
 
 DesktopHost::DesktopHost() : DesktopHost(Hooks{}) {}
 
-DesktopHost::DesktopHost(Hooks hooks) : m_hooks(std::move(hooks)), m_random(std::random_device{}()) {
-    if (!m_hooks.choose) m_hooks.choose = eng::askChoice;
+DesktopHost::DesktopHost(Hooks hooks)
+    : m_hooks(std::move(hooks)),
+      m_gate(m_hooks.choose ? m_hooks.choose : eng::ChoiceFunction(eng::askChoice)),
+      m_random(std::random_device{}()) {
     if (!m_hooks.quit) m_hooks.quit = eng::requestQuit;
+}
+
+DesktopHost::~DesktopHost() {
+    if (m_guardsClose) eng::setCloseHandler(nullptr);
+    if (m_opener >= 0) ::close(m_opener);
+}
+
+void DesktopHost::guardWindowClose() {
+    m_guardsClose = true;
+    eng::setCloseHandler([this] { confirmExit(); });
 }
 
 bool DesktopHost::callStaticVoid(const char* method, const char* signature) {
@@ -206,31 +246,29 @@ std::string DesktopHost::copyToAlbum() {
     return target;
 }
 
-// A toddler taps at random and mashes keys, so the box is built to make that
-// answer "stay": Escape, Return and closing the box mean "Stay"; leaving
-// needs the one digit button that matches a number written out in words,
-// and both the number and the digit buttons' order change every time. Only
-// someone who reads can find it, and a random tap finds it 1 time in 5.
+// Escape, Return and closing the box all mean "stay" (see GrownUpGate).
 bool DesktopHost::confirmExit() {
-    static const char* const kWords[] = {"two", "three", "four", "five", "six", "seven", "eight", "nine"};
-    std::vector<int> digits = {2, 3, 4, 5, 6, 7, 8, 9};
-    std::shuffle(digits.begin(), digits.end(), m_random);
-    digits.resize(4);
-    const int answer = digits[0];
-    std::shuffle(digits.begin(), digits.end(), m_random);
-    std::vector<std::string> buttons = {"Stay"};
-    for (int digit : digits) buttons.push_back(std::to_string(digit));
-    const std::string message = std::string("Grown-ups: to close toyphone, press the number ") + kWords[answer - 2] +
-                                ".\nAny other button keeps playing.";
-    int pressed = m_hooks.choose("Leave toyphone?", message, buttons, 0);
-    if (pressed < 0) {
+    const eng::GrownUpGate::Answer answer = m_gate.ask("close Toyphone", m_random);
+    if (answer == eng::GrownUpGate::Answer::NoDialog) {
         eng::log("exit confirmation: no dialog could be shown, staying");
         return false;
     }
-    bool leave = pressed > 0 && pressed < static_cast<int>(buttons.size()) && buttons[pressed] == std::to_string(answer);
+    const bool leave = answer == eng::GrownUpGate::Answer::Pass;
     eng::log("exit confirmation: %s", leave ? "leave" : "stay");
     if (leave) m_hooks.quit();
     return leave;
+}
+
+bool DesktopHost::openerRunning() {
+    if (m_opener < 0) return false;
+    pollfd watch{m_opener, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&watch, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (ready == 0) return true;
+    ::close(m_opener);
+    m_opener = -1;
+    return false;
 }
 
 bool DesktopHost::openForSharing() {
@@ -239,11 +277,25 @@ bool DesktopHost::openForSharing() {
         eng::log("share: nothing to open, %s: %s", picture.c_str(), std::strerror(errno));
         return false;
     }
-    int error = spawnDetached({m_hooks.opener, picture});
+    // Taps on share while the last viewer is still on its way (or open) must not pile up windows.
+    if (openerRunning()) {
+        eng::log("share: %s is still busy with the last picture", m_hooks.opener.c_str());
+        return false;
+    }
+    const eng::GrownUpGate::Answer answer = m_gate.ask("show the picture outside Toyphone", m_random);
+    if (answer != eng::GrownUpGate::Answer::Pass) {
+        eng::log(answer == eng::GrownUpGate::Answer::NoDialog
+                     ? "share confirmation: no dialog could be shown, not sharing"
+                     : "share confirmation: stay");
+        return false;
+    }
+    pid_t started = -1;
+    int error = spawnDetached({m_hooks.opener, picture}, &started);
     if (error != 0) {
         eng::log("share: cannot start %s: %s", m_hooks.opener.c_str(), std::strerror(error));
         return false;
     }
+    m_opener = watchProcess(started);
     eng::log("share: opened %s with %s", picture.c_str(), m_hooks.opener.c_str());
     return true;
 }

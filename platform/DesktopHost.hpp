@@ -1,11 +1,13 @@
 #pragma once
-// The host on a Linux desktop: exit confirmation in a dialog, the photo
-// album in the user's pictures folder, sharing through the desktop's opener.
+// The host on a Linux desktop: a grown-up gate in front of leaving and
+// sharing, the photo album in the user's pictures folder, sharing through
+// the desktop's opener.
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/platform/Dialog.hpp"
 #include "platform/Host.hpp"
 
 class DesktopHost : public Host {
@@ -13,9 +15,7 @@ public:
     // What the host asks of the desktop; tests replace them.
     struct Hooks {
         // Same contract as eng::askChoice: pressed index, or -1 without a dialog.
-        std::function<int(const std::string& title, const std::string& message,
-                          const std::vector<std::string>& buttons, int escapeIndex)>
-            choose;
+        eng::ChoiceFunction choose;
         std::function<void()> quit;
         // Program that opens a file with the desktop's default application, found on PATH.
         std::string opener = "xdg-open";
@@ -23,20 +23,30 @@ public:
 
     DesktopHost();
     explicit DesktopHost(Hooks hooks);
+    ~DesktopHost() override;
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
 
     // Knows "FinishApp", "SaveImageToAlbum" and "ShowShareDailog" ("()V").
     bool callStaticVoid(const char* method, const char* signature) override;
     // The desktop offers no connectivity service: never found.
     bool callConnectivity(const char* method, const char* signature, bool* found) override;
 
+    // Puts the window's close button behind the same question as leaving
+    // (until this host is destroyed).
+    void guardWindowClose();
+
     // Copies the writable "Image_Save.png" to a new file in
     // picturesDir()/toyphone, never replacing an earlier one. Returns the
     // new file's path, or "" when nothing was saved (the reason is logged).
     std::string copyToAlbum();
-    // Asks whether to leave and requests the quit on yes; true if confirmed.
+    // Asks the grown-up gate whether to leave and requests the quit when it
+    // is passed; true if so.
     bool confirmExit();
-    // Starts the opener on the writable "Image_Save.png" without waiting
-    // for it; false (logged) when the picture or the opener is missing.
+    // Behind the grown-up gate, starts the opener on the writable
+    // "Image_Save.png" without waiting for it; false (logged) when the
+    // picture is missing, the gate is not passed, the opener cannot start or
+    // the opener of the last share is still running.
     bool openForSharing();
 
     // XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (default
@@ -44,6 +54,13 @@ public:
     static std::string picturesDir();
 
 private:
+    // Whether the opener started by the last share is still running.
+    bool openerRunning();
+
     Hooks m_hooks;
+    eng::GrownUpGate m_gate;
     std::mt19937 m_random;
+    // Becomes readable when the last opener has ended; -1 when none is followed.
+    int m_opener = -1;
+    bool m_guardsClose = false;
 };

@@ -38,6 +38,10 @@ FONT_PACKAGE = "fonts-quicksand"
 FONT_SOURCE = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
 FONT_LICENSE_NAME = "GOTHICI.LICENSE.txt"
 FONT_LICENSE_SOURCE = "/usr/share/doc/fonts-quicksand/copyright"
+# The caller's voice is spoken by a voice model from Debian; its licence goes beside it.
+VOICE_LICENSE_NAME = "princess_Voice.LICENSE.txt"
+VOICE_LICENSE_SOURCE = "/usr/share/doc/festvox-us-slt-hts/copyright"
+VOICE_PACKAGE = "festvox-us-slt-hts"
 
 # Bump to force every output to be made again (e.g. after changing render options).
 RECIPE_VERSION = "2"
@@ -253,6 +257,13 @@ def main(argv=None):
             outputs[name] = (digest("copy", file_bytes(src)),
                              lambda s=src, o=os.path.join(out_dir, name): copy_file(s, o))
 
+    if not os.path.isfile(VOICE_LICENSE_SOURCE):
+        errors.append(f"{VOICE_LICENSE_SOURCE} not found: apt-get install {VOICE_PACKAGE}")
+    else:
+        outputs[VOICE_LICENSE_NAME] = (digest("copy", file_bytes(VOICE_LICENSE_SOURCE)),
+                                       lambda o=os.path.join(out_dir, VOICE_LICENSE_NAME):
+                                       copy_file(VOICE_LICENSE_SOURCE, o))
+
     old_outputs = old_state.get("outputs", {})
     todo = [name for name, (d, _job) in sorted(outputs.items())
             if old_outputs.get(name) != d or not os.path.exists(os.path.join(out_dir, name))]
@@ -302,7 +313,7 @@ def main(argv=None):
 
     manifest = read_manifest()
     missing = [n for n in manifest if not os.path.exists(os.path.join(out_dir, n))]
-    unlisted = sorted(set(outputs) - set(manifest) - {FONT_LICENSE_NAME})
+    unlisted = sorted(set(outputs) - set(manifest) - {FONT_LICENSE_NAME, VOICE_LICENSE_NAME})
 
     for e in errors:
         print(f"error: {e}", file=sys.stderr)

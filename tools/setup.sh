@@ -1,6 +1,8 @@
 #!/bin/sh
 # Installs the Debian packages toyphone needs (when run as root and something
-# is missing), then configures and builds into build/.
+# is missing), then configures and builds into build/, and the browser
+# edition into build/web (its libraries are built from Debian's sources once
+# and cached in ~/.cache/toyphone-web).
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -8,8 +10,10 @@ PACKAGES="cmake g++ make pkg-config python3 \
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
   libpng-dev zlib1g-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
   libgtest-dev libgmock-dev libbenchmark-dev \
-  librsvg2-bin sox libsox-fmt-mp3 espeak-ng lame imagemagick fonts-quicksand \
-  openjdk-17-jdk-headless xdg-utils"
+  librsvg2-bin sox libsox-fmt-mp3 lame imagemagick fonts-quicksand \
+  festival festvox-us-slt-hts libebur128-dev \
+  openjdk-17-jdk-headless xdg-utils \
+  emscripten node-acorn dpkg-dev chromium"
 
 missing=""
 for p in $PACKAGES; do
@@ -28,3 +32,4 @@ fi
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$jobs"
+sh tools/web/build.sh build/web

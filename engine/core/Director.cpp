@@ -33,20 +33,25 @@ Size Director::getWinSize() const {
     return m_view->hasDesignResolution() ? m_view->getDesignResolutionSize() : m_view->getFrameSize();
 }
 
+Rect Director::viewport() const {
+    Size win = getWinSize();
+    return m_view ? m_view->getViewport() : Rect(0, 0, win.width, win.height);
+}
+
 Vec2 Director::convertToGL(const Vec2& viewPoint) const {
     Size win = getWinSize();
-    Size frame = m_view ? m_view->getFrameSize() : win;
-    if (frame.width <= 0 || frame.height <= 0) return viewPoint;
-    return Vec2(viewPoint.x * win.width / frame.width,
-                (frame.height - viewPoint.y) * win.height / frame.height);
+    Rect vp = viewport();
+    if (vp.size.width <= 0 || vp.size.height <= 0) return viewPoint;
+    return Vec2((viewPoint.x - vp.origin.x) * win.width / vp.size.width,
+                (vp.getMaxY() - viewPoint.y) * win.height / vp.size.height);
 }
 
 Vec2 Director::convertToUI(const Vec2& worldPoint) const {
     Size win = getWinSize();
-    Size frame = m_view ? m_view->getFrameSize() : win;
+    Rect vp = viewport();
     if (win.width <= 0 || win.height <= 0) return worldPoint;
-    return Vec2(worldPoint.x * frame.width / win.width,
-                frame.height - worldPoint.y * frame.height / win.height);
+    return Vec2(vp.origin.x + worldPoint.x * vp.size.width / win.width,
+                vp.getMaxY() - worldPoint.y * vp.size.height / win.height);
 }
 
 void Director::runWithScene(Scene* scene) { replaceScene(scene); }
@@ -110,10 +115,10 @@ void Director::step(float dt) {
 
 void Director::drawScene() {
     Renderer& r = Renderer::instance();
-    Size frame = m_view ? m_view->getFrameSize() : getWinSize();
     Size win = getWinSize();
-    r.beginFrame(static_cast<int>(frame.width), static_cast<int>(frame.height), win.width, win.height,
-                 Color4F(0, 0, 0, 1));
+    Rect vp = m_view ? m_view->getDrawableViewport() : Rect(0, 0, win.width, win.height);
+    r.beginFrame(static_cast<int>(vp.origin.x), static_cast<int>(vp.origin.y), static_cast<int>(vp.size.width),
+                 static_cast<int>(vp.size.height), win.width, win.height, Color4F(0, 0, 0, 1));
     visitScene(r);
     r.endFrame();
 }

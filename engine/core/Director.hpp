@@ -30,9 +30,12 @@ public:
     Size getVisibleSize() const { return getWinSize(); }
     Vec2 getVisibleOrigin() const { return Vec2(); }
 
-    // View pixels (origin top left) <-> world (design units, origin bottom left).
+    // View pixels (window coordinates, origin top left) <-> world (design
+    // units, origin bottom left), through the letterboxed viewport.
     Vec2 convertToGL(const Vec2& viewPoint) const;
     Vec2 convertToUI(const Vec2& worldPoint) const;
+    // Where the frame is shown in the window, in view pixels.
+    Rect viewport() const;
 
     void runWithScene(Scene* scene);
     // Takes effect at the end of the current (or the next) step; the old

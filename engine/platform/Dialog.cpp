@@ -1,32 +1,298 @@
 #include "engine/platform/Dialog.hpp"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+#include "engine/core/Log.hpp"
 
 namespace eng {
 
+ChoiceBox::ChoiceBox(int buttonCount, int escapeIndex, float messageHeight)
+    : m_rects(static_cast<size_t>(std::max(buttonCount, 0))), m_escape(escapeIndex) {
+    const float top = kPadding + messageHeight + kPadding;
+    int placed = 0;
+    for (int i = 0; i < buttonCount; ++i) {
+        if (i == escapeIndex) continue;
+        const int row = placed / kPerRow, column = placed % kPerRow;
+        m_rects[static_cast<size_t>(i)] =
+            Rect(kPadding + column * (kSquare + kGap), top + row * (kSquare + kGap), kSquare, kSquare);
+        ++placed;
+    }
+    const int rows = (placed + kPerRow - 1) / kPerRow;
+    const float wideTop = top + rows * (kSquare + kGap) + (rows > 0 ? kGap : 0.f);
+    if (escapeIndex >= 0 && escapeIndex < buttonCount)
+        m_rects[static_cast<size_t>(escapeIndex)] = Rect(kPadding, wideTop, kContentWidth, kWideHeight);
+    m_size = Size(kContentWidth + 2 * kPadding, wideTop + kWideHeight + kPadding);
+}
+
+int ChoiceBox::buttonAt(float x, float y) const {
+    for (size_t i = 0; i < m_rects.size(); ++i)
+        if (m_rects[i].containsPoint(Vec2(x, y))) return static_cast<int>(i);
+    return -1;
+}
+
+void ChoiceBox::pointerDown(float x, float y) { m_held = m_hovered = buttonAt(x, y); }
+
+int ChoiceBox::pointerUp(float x, float y) {
+    const int at = buttonAt(x, y);
+    const int chosen = at >= 0 && at == m_held ? at : -1;
+    m_held = -1;
+    m_hovered = at;
+    return chosen;
+}
+
+namespace {
+
+std::string& dialogFont() {
+    static std::string path;
+    return path;
+}
+
+const SDL_Color kInk = {0x4a, 0x2a, 0x40, 255};
+const SDL_Color kPaper = {0xff, 0xf8, 0xec, 255};
+const SDL_Color kButton = {0xe4, 0xd8, 0xf6, 255};
+const SDL_Color kButtonHover = {0xf1, 0xea, 0xfb, 255};
+const SDL_Color kButtonHeld = {0xc4, 0xae, 0xea, 255};
+const SDL_Color kSafe = {0xc9, 0xee, 0xd8, 255};
+
+SDL_Texture* textTexture(SDL_Renderer* renderer, TTF_Font* font, const std::string& text, Uint32 wrap, int* w,
+                         int* h) {
+    SDL_Surface* surface = wrap > 0 ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), kInk, wrap)
+                                    : TTF_RenderUTF8_Blended(font, text.c_str(), kInk);
+    if (!surface) return nullptr;
+    *w = surface->w;
+    *h = surface->h;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    return texture;
+}
+
+void fill(SDL_Renderer* renderer, const Rect& r, SDL_Color c) {
+    SDL_Rect box{static_cast<int>(r.origin.x), static_cast<int>(r.origin.y), static_cast<int>(r.size.width),
+                 static_cast<int>(r.size.height)};
+    SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderFillRect(renderer, &box);
+    SDL_SetRenderDrawColor(renderer, kInk.r, kInk.g, kInk.b, kInk.a);
+    SDL_RenderDrawRect(renderer, &box);
+    SDL_Rect inner{box.x + 1, box.y + 1, box.w - 2, box.h - 2};
+    SDL_RenderDrawRect(renderer, &inner);
+}
+
+// The box's own window and event loop; the game waits meanwhile.
+class BoxWindow {
+public:
+    BoxWindow(TTF_Font* font, const std::string& title, const std::string& message,
+              const std::vector<std::string>& buttons, int escapeIndex)
+        : m_font(font), m_title(title), m_message(message), m_buttons(buttons), m_escape(escapeIndex) {}
+
+    ~BoxWindow() {
+        for (SDL_Texture* t : m_labels)
+            if (t) SDL_DestroyTexture(t);
+        if (m_text) SDL_DestroyTexture(m_text);
+        if (m_renderer) SDL_DestroyRenderer(m_renderer);
+        if (m_window) SDL_DestroyWindow(m_window);
+    }
+
+    int run() {
+        // Measured once without a renderer: the message's height sets the layout.
+        SDL_Surface* measure = TTF_RenderUTF8_Blended_Wrapped(m_font, m_message.c_str(), kInk,
+                                                              static_cast<Uint32>(ChoiceBox::kContentWidth));
+        if (!measure) return -1;
+        const float messageHeight = static_cast<float>(measure->h);
+        SDL_FreeSurface(measure);
+        ChoiceBox box(static_cast<int>(m_buttons.size()), m_escape, messageHeight);
+        const int width = static_cast<int>(box.size().width), height = static_cast<int>(box.size().height);
+
+        SDL_Window* game = SDL_GL_GetCurrentWindow();
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (game) {
+            int gx = 0, gy = 0, gw = 0, gh = 0;
+            SDL_GetWindowPosition(game, &gx, &gy);
+            SDL_GetWindowSize(game, &gw, &gh);
+            x = gx + (gw - width) / 2;
+            y = gy + (gh - height) / 2;
+        }
+        m_window = SDL_CreateWindow(m_title.c_str(), x, y, width, height,
+                                    SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+        if (!m_window) return -1;
+        if (game) SDL_SetWindowModalFor(m_window, game);
+        // Software drawing leaves the game's GL context alone.
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
+        if (!m_renderer) return -1;
+        int w = 0, h = 0;
+        m_text = textTexture(m_renderer, m_font, m_message, static_cast<Uint32>(ChoiceBox::kContentWidth), &w, &h);
+        m_textSize = Size(static_cast<float>(w), static_cast<float>(h));
+        for (const std::string& label : m_buttons) {
+            m_labels.push_back(textTexture(m_renderer, m_font, label, 0, &w, &h));
+            m_labelSizes.emplace_back(static_cast<float>(w), static_cast<float>(h));
+        }
+        SDL_RaiseWindow(m_window);
+        const Uint32 id = SDL_GetWindowID(m_window);
+
+        std::vector<SDL_Event> forGame;
+        int answer = -1;
+        bool quit = false;
+        // A key that answered is held until its release, which must not reach the game as a back key.
+        SDL_Keycode answerKey = SDLK_UNKNOWN;
+        Uint32 releaseDeadline = 0;
+        while (answer < 0 || (answerKey != SDLK_UNKNOWN && !SDL_TICKS_PASSED(SDL_GetTicks(), releaseDeadline))) {
+            if (answer < 0) draw(box);
+            SDL_Event e;
+            if (!SDL_WaitEventTimeout(&e, answer < 0 ? 250 : 20)) continue;
+            if (answer >= 0) {
+                if (e.type == SDL_KEYUP && e.key.keysym.sym == answerKey) answerKey = SDLK_UNKNOWN;
+                else if (e.type == SDL_QUIT || e.type == SDL_WINDOWEVENT) forGame.push_back(e);
+                continue;
+            }
+            switch (e.type) {
+                case SDL_QUIT:
+                    // The program is being ended from outside: stay out of its way.
+                    quit = true;
+                    answer = m_escape;
+                    break;
+                case SDL_KEYDOWN:
+                    // Keys never choose anything but the safe answer, wherever the focus is.
+                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_RETURN ||
+                        e.key.keysym.sym == SDLK_KP_ENTER) {
+                        answer = m_escape;
+                        answerKey = e.key.keysym.sym;
+                        releaseDeadline = SDL_GetTicks() + 1000;
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (e.motion.windowID == id)
+                        box.pointerMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (e.button.windowID == id && e.button.button == SDL_BUTTON_LEFT)
+                        box.pointerDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (e.button.windowID == id && e.button.button == SDL_BUTTON_LEFT)
+                        answer = box.pointerUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.windowID == id) {
+                        if (e.window.event == SDL_WINDOWEVENT_CLOSE) answer = m_escape;
+                    } else {
+                        // The game's window may be resized or hidden meanwhile; it hears of it afterwards.
+                        forGame.push_back(e);
+                    }
+                    break;
+                default:
+                    // Touches and keys meant for the game are dropped while the box is up.
+                    break;
+            }
+        }
+        for (SDL_Event& e : forGame) SDL_PushEvent(&e);
+        if (quit) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+        return answer;
+    }
+
+private:
+    void draw(const ChoiceBox& box) {
+        SDL_SetRenderDrawColor(m_renderer, kPaper.r, kPaper.g, kPaper.b, 255);
+        SDL_RenderClear(m_renderer);
+        const int pad = static_cast<int>(ChoiceBox::kPadding);
+        SDL_Rect text{pad, pad, static_cast<int>(m_textSize.width), static_cast<int>(m_textSize.height)};
+        if (m_text) SDL_RenderCopy(m_renderer, m_text, nullptr, &text);
+        for (size_t i = 0; i < m_buttons.size(); ++i) {
+            const int index = static_cast<int>(i);
+            const Rect& r = box.buttonRect(index);
+            SDL_Color colour = index == m_escape ? kSafe : kButton;
+            if (index == box.held()) colour = kButtonHeld;
+            else if (index == box.hovered()) colour = kButtonHover;
+            fill(m_renderer, r, colour);
+            if (!m_labels[i]) continue;
+            const Size& s = m_labelSizes[i];
+            SDL_Rect label{static_cast<int>(r.getMidX() - s.width / 2), static_cast<int>(r.getMidY() - s.height / 2),
+                           static_cast<int>(s.width), static_cast<int>(s.height)};
+            SDL_RenderCopy(m_renderer, m_labels[i], nullptr, &label);
+        }
+        SDL_RenderPresent(m_renderer);
+    }
+
+    TTF_Font* m_font;
+    std::string m_title, m_message;
+    std::vector<std::string> m_buttons;
+    int m_escape;
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_text = nullptr;
+    Size m_textSize;
+    std::vector<SDL_Texture*> m_labels;
+    std::vector<Size> m_labelSizes;
+};
+
+bool hasDisplay() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
+
+}  // namespace
+
+void setDialogFont(const std::string& ttfPath) { dialogFont() = ttfPath; }
+
 int askChoice(const std::string& title, const std::string& message,
               const std::vector<std::string>& buttons, int escapeIndex) {
-    if (escapeIndex < 0 || escapeIndex >= static_cast<int>(buttons.size())) return -1;
-    std::vector<SDL_MessageBoxButtonData> data(buttons.size());
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        data[i].buttonid = static_cast<int>(i);
-        data[i].text = buttons[i].c_str();
-        // The safe answer takes both keyboard shortcuts, so no key press confirms anything else.
-        data[i].flags = static_cast<int>(i) == escapeIndex
-                            ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT
-                            : 0;
+    if (escapeIndex < 0 || escapeIndex >= static_cast<int>(buttons.size()) || !hasDisplay()) return -1;
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) return -1;
+    TTF_Font* font = dialogFont().empty() ? nullptr : TTF_OpenFont(dialogFont().c_str(), 22);
+    if (!font) {
+        log("no box can be shown: %s", dialogFont().empty() ? "no dialog font set" : TTF_GetError());
+        return -1;
     }
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    // Parented to the game window when there is one, so the box stays on top of it.
-    box.window = SDL_GL_GetCurrentWindow();
-    box.title = title.c_str();
-    box.message = message.c_str();
-    box.numbuttons = static_cast<int>(data.size());
-    box.buttons = data.data();
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) return -1;
-    return pressed < 0 ? escapeIndex : pressed;
+    SDL_Window* game = SDL_GL_GetCurrentWindow();
+    SDL_GLContext context = SDL_GL_GetCurrentContext();
+    int answer = BoxWindow(font, title, message, buttons, escapeIndex).run();
+    TTF_CloseFont(font);
+    if (game && context) SDL_GL_MakeCurrent(game, context);
+    return answer;
+}
+
+namespace {
+
+const char* const kWords[GrownUpGate::kDigits] = {"zero", "one", "two",   "three", "four",
+                                                  "five", "six", "seven", "eight", "nine"};
+
+}  // namespace
+
+double GrownUpGate::randomPassChance() { return std::pow(1.0 / (kDigits + 1), kPresses); }
+
+GrownUpGate::GrownUpGate(ChoiceFunction choose) : m_choose(std::move(choose)) {}
+
+GrownUpGate::Answer GrownUpGate::ask(const std::string& purpose, std::mt19937& random) const {
+    std::vector<int> digits(kDigits);
+    std::iota(digits.begin(), digits.end(), 0);
+    std::shuffle(digits.begin(), digits.end(), random);
+    // Two different digits, so pressing one place over and over never gets through.
+    const int wanted[kPresses] = {digits[0], digits[1]};
+    std::shuffle(digits.begin(), digits.end(), random);
+    // The order stays for both presses: a grown-up finds the second digit where it was.
+    std::vector<std::string> buttons = {kStay};
+    for (int digit : digits) buttons.push_back(std::to_string(digit));
+
+    const std::string question = std::string("Grown-ups: to ") + purpose + ", press " + kWords[wanted[0]] +
+                                 ", then " + kWords[wanted[1]] + ".";
+    const std::string prompts[kPresses] = {question + "\nStay keeps playing.",
+                                           question + "\nNow press " + kWords[wanted[1]] + "."};
+    for (int press = 0; press < kPresses; ++press) {
+        const int pressed = m_choose("Grown-ups only", prompts[press], buttons, 0);
+        if (pressed < 0) return Answer::NoDialog;
+        if (pressed >= static_cast<int>(buttons.size()) || buttons[pressed] != std::to_string(wanted[press]))
+            return Answer::Stay;
+    }
+    return Answer::Pass;
 }
 
 }  // namespace eng

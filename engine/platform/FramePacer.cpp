@@ -25,12 +25,15 @@ bool FramePacer::compose() {
     Director* d = Director::getInstance();
     const Size win = d->getWinSize();
     const GLView* view = d->getOpenGLView();
-    const Size frame = view ? view->getFrameSize() : win;
-    m_composer.setFramebufferKeepsPixels(view && view->keepsPixelsOverPresent());
+    const Rect vp = view ? view->getDrawableViewport() : Rect(0, 0, win.width, win.height);
+    const Size drawable = view ? view->getDrawableSize() : win;
+    m_composer.setFramebufferKeepsPixels(!m_swapsLosePixels && view && view->keepsPixelsOverPresent());
     ++m_composes;
-    const bool changed = m_composer.compose(static_cast<int>(frame.width), static_cast<int>(frame.height), win.width,
-                                            win.height, Color4F(0, 0, 0, 1),
-                                            [d](Renderer& r) { d->visitScene(r); });
+    const PixelRect viewport{static_cast<int>(vp.origin.x), static_cast<int>(vp.origin.y),
+                             static_cast<int>(vp.size.width), static_cast<int>(vp.size.height)};
+    const bool changed = m_composer.compose(viewport, static_cast<int>(drawable.width),
+                                            static_cast<int>(drawable.height), win.width, win.height,
+                                            Color4F(0, 0, 0, 1), [d](Renderer& r) { d->visitScene(r); });
     if (changed) ++m_changes;
     return changed;
 }

@@ -25,6 +25,9 @@ public:
     void show() { m_composer.show(); }
     // The window's buffers were swapped.
     void swapped() { m_composer.swapped(); }
+    // Works as for a window whose swaps lose its pixels, whatever the view
+    // says (to measure that case anywhere).
+    void assumeSwapsLosePixels() { m_swapsLosePixels = true; }
     // The picture is to be drawn again completely (the window lost it).
     void invalidate() { m_composer.invalidate(); }
 
@@ -35,6 +38,7 @@ public:
 
 private:
     double m_frame;
+    bool m_swapsLosePixels = false;
     FrameComposer m_composer;
     uint64_t m_composes = 0;
     uint64_t m_changes = 0;

@@ -1,9 +1,13 @@
 #include "engine/platform/GLView.hpp"
 
+#ifndef __EMSCRIPTEN__
 #include <EGL/egl.h>
+#endif
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/RunOptions.hpp"
@@ -12,21 +16,39 @@
 namespace eng {
 namespace {
 GLContextAttrs g_attrs;
+std::string g_iconPath;
+
+// The icon is a nicety: a window without one still works.
+void applyIcon(SDL_Window* window) {
+    if (g_iconPath.empty()) return;
+    SDL_Surface* icon = IMG_Load(g_iconPath.c_str());
+    if (!icon) {
+        log("no window icon: %s", IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 // Asks an EGL window surface to keep its pixels over a swap, so that a frame
 // can be drawn over the one before without copying that back first.
 bool keepPixelsOverSwap() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
     EGLDisplay display = eglGetCurrentDisplay();
     EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
     if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
     if (!eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) return false;
     EGLint behaviour = 0;
     return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
+#endif
 }
 }  // namespace
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_attrs = attrs; }
 GLContextAttrs GLView::getGLContextAttrs() { return g_attrs; }
+void GLView::setWindowIcon(const std::string& pngPath) { g_iconPath = pngPath; }
 
 GLView* GLView::createWithName(const std::string& name) {
     auto* view = new GLView();
@@ -57,8 +79,13 @@ bool GLView::init(const std::string& name) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, g_attrs.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, g_attrs.stencil);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | (m_headless ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    Uint32 flags = SDL_WINDOW_OPENGL | (m_headless ? SDL_WINDOW_HIDDEN
+                                                   : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!m_headless && opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Closing the window is a request the game answers (see requestClose), not an instant quit.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     int width = opts.frameWidth, height = opts.frameHeight;
+#ifndef __EMSCRIPTEN__  // A page's canvas has the size the page gives it.
     SDL_Rect usable;
     // A desktop window that would not fit the screen keeps its shape, smaller.
     if (!m_headless && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -70,12 +97,13 @@ bool GLView::init(const std::string& name) {
     // EGL where the window system offers a choice: its surfaces can keep
     // their pixels over a swap. Without EGL, the window system's own GL.
     if (!m_headless) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+#endif
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::string failure;
     for (int attempt = 0; attempt < 2 && !context; ++attempt) {
         if (attempt == 1) {
-            if (m_headless) break;
+            if (m_headless || !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE)) break;
             SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
             SDL_GL_UnloadLibrary();
         }
@@ -97,10 +125,21 @@ bool GLView::init(const std::string& name) {
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
+#ifndef __EMSCRIPTEN__  // A browser paces its animation frames itself.
     SDL_GL_SetSwapInterval(m_headless ? 0 : 1);
+#endif
     m_keepsPixels = m_headless || keepPixelsOverSwap();
     m_window = window;
     m_context = context;
+    m_windowSize = m_drawableSize = m_frame;
+    if (!m_headless) {
+        applyIcon(window);
+        // Small enough for any screen, big enough that the picture stays a picture.
+        SDL_SetWindowMinimumSize(window, 150, 200);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        setWindowSize(static_cast<float>(w), static_cast<float>(h));
+    }
     Renderer::instance().initGL();
     return true;
 }
@@ -108,6 +147,50 @@ bool GLView::init(const std::string& name) {
 GLView::~GLView() {
     if (m_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     if (m_window) SDL_DestroyWindow(static_cast<SDL_Window*>(m_window));
+}
+
+void GLView::setFrameSize(float width, float height) {
+    m_frame = Size(width, height);
+    m_windowSize = m_drawableSize = m_frame;
+}
+
+void GLView::setWindowSize(float width, float height) {
+    m_windowSize = Size(width, height);
+    m_drawableSize = m_windowSize;
+    if (!m_headless && m_window) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &w, &h);
+        if (w > 0 && h > 0) m_drawableSize = Size(static_cast<float>(w), static_cast<float>(h));
+    }
+}
+
+Rect GLView::letterbox(const Size& picture, const Size& area) {
+    if (picture.width <= 0 || picture.height <= 0 || area.width <= 0 || area.height <= 0) return Rect();
+    const float scale = std::min(area.width / picture.width, area.height / picture.height);
+    const float w = std::min(area.width, std::round(picture.width * scale));
+    const float h = std::min(area.height, std::round(picture.height * scale));
+    return Rect(std::floor((area.width - w) / 2), std::floor((area.height - h) / 2), w, h);
+}
+
+Rect GLView::getDrawableViewport() const {
+    Rect r = letterbox(m_frame, m_drawableSize);
+    // The bands are symmetric, so flipping to y up only moves the origin.
+    r.origin.y = m_drawableSize.height - r.origin.y - r.size.height;
+    return r;
+}
+
+uint32_t GLView::getWindowId() const {
+    return m_window ? SDL_GetWindowID(static_cast<SDL_Window*>(m_window)) : 0;
+}
+
+bool GLView::isFullscreen() const {
+    return m_window && (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_window)) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void GLView::setFullscreen(bool on) {
+    if (m_headless || !m_window) return;
+    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(m_window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log("cannot %s full screen: %s", on ? "go to" : "leave", SDL_GetError());
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy) {

@@ -2,6 +2,9 @@
 // The drawing surface: a desktop window or an off-screen surface of a fixed
 // frame size, with a GLES2 context, and the design resolution (exact fit:
 // the design area is stretched along x and y independently to the frame).
+// A window of another shape than the frame shows the frame letterboxed:
+// as large as fits, centred, with black bands, never stretched.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Math.hpp"
@@ -21,15 +24,43 @@ public:
     static GLView* createWithName(const std::string& name);
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
+    // A PNG for the title bar and task switcher of windows made from now on.
+    static void setWindowIcon(const std::string& pngPath);
     ~GLView() override;
 
+    // The frame: what the game is laid out for, in pixels (the requested
+    // size, made smaller to fit the screen when it would not).
     Size getFrameSize() const { return m_frame; }
-    // Pretends another frame size (tests of screen layouts; drawing keeps the surface).
-    void setFrameSize(float width, float height) { m_frame = Size(width, height); }
+    // Pretends another frame size (tests of screen layouts; drawing keeps
+    // the surface). The window takes the frame's size.
+    void setFrameSize(float width, float height);
     void clearDesignResolution() { m_hasDesign = false; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return m_design; }
     bool hasDesignResolution() const { return m_hasDesign; }
+
+    // The window's size in input coordinates (where mouse positions are
+    // given) and in drawable pixels; the two differ on high-density screens.
+    // Off-screen, both are the frame size.
+    Size getWindowSize() const { return m_windowSize; }
+    Size getDrawableSize() const { return m_drawableSize; }
+    // The window now has this size in input coordinates (a resize, or a
+    // test pretending one); the drawable follows.
+    void setWindowSize(float width, float height);
+    // Where the frame is shown: in input coordinates, origin top left...
+    Rect getViewport() const { return letterbox(m_frame, m_windowSize); }
+    // ...and in drawable pixels, origin bottom left, for the renderer.
+    Rect getDrawableViewport() const;
+    // The largest rectangle of the picture's shape that fits in the area,
+    // centred, on whole units.
+    static Rect letterbox(const Size& picture, const Size& area);
+
+    // The id that events name the window by (0 without a window).
+    uint32_t getWindowId() const;
+    bool isFullscreen() const;
+    // Fills the screen (or goes back to the window) keeping the frame's shape.
+    void setFullscreen(bool on);
+
     // Shows the drawn frame (a window swaps buffers; off-screen does nothing).
     void present();
     // The framebuffer still holds the frame after present() (a window whose
@@ -43,6 +74,8 @@ private:
     bool init(const std::string& name);
     std::string m_name;
     Size m_frame;
+    Size m_windowSize;
+    Size m_drawableSize;
     Size m_design;
     bool m_hasDesign = false;
     bool m_headless = false;

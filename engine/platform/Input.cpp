@@ -7,6 +7,8 @@ namespace eng {
 
 void viewTouchDown(int id, const Vec2& view) {
     Director* d = Director::getInstance();
+    // The bands around a letterboxed frame are not part of the phone.
+    if (!d->viewport().containsPoint(view)) return;
     d->getEventDispatcher()->touchBegan(id, d->convertToGL(view));
 }
 

@@ -17,6 +17,11 @@ std::string& writableDirRef() {
     return dir;
 }
 
+bool isDir(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::string withSlash(std::string dir) {
     if (!dir.empty() && dir.back() != '/') dir += '/';
     return dir;
@@ -30,7 +35,10 @@ const std::string& dataDir() {
         if (const char* env = std::getenv("TOYPHONE_DATA"); env && *env) {
             dir = withSlash(env);
         } else if (char* base = SDL_GetBasePath()) {
+            // The build tree keeps the data beside the program, an installed tree under share/.
             dir = withSlash(std::string(base) + "data");
+            const std::string installed = withSlash(std::string(base) + TOYPHONE_DATA_FROM_BIN);
+            if (!isDir(dir) && isDir(installed)) dir = installed;
             SDL_free(base);
         } else {
             dir = "data/";

@@ -5,7 +5,8 @@
 namespace eng {
 
 // Folder of the pictures, sounds, fonts and particle files. Defaults to
-// "data" beside the executable; TOYPHONE_DATA overrides it.
+// "data" beside the executable, or where an installed program keeps it
+// (../share/toyphone/data from its folder); TOYPHONE_DATA overrides it.
 const std::string& dataDir();
 void setDataDir(const std::string& dir);
 // Full path of an asset file given by its bare name.

@@ -10,6 +10,11 @@ bool& quitFlag() {
     return flag;
 }
 
+std::function<void()>& closeHandler() {
+    static std::function<void()> handler;
+    return handler;
+}
+
 }  // namespace
 
 void requestQuit() {
@@ -22,5 +27,17 @@ void requestQuit() {
 }
 
 bool quitRequested() { return quitFlag(); }
+
+void setCloseHandler(std::function<void()> handler) { closeHandler() = std::move(handler); }
+
+void requestClose() {
+    // A copy: the handler may replace itself while it runs.
+    std::function<void()> handler = closeHandler();
+    if (handler) {
+        handler();
+    } else {
+        requestQuit();
+    }
+}
 
 }  // namespace eng

@@ -1,5 +1,7 @@
 #pragma once
 // A request to end the program, seen by the main loop.
+#include <functional>
+
 namespace eng {
 
 // Marks the program for quitting and, when the event queue runs, posts an
@@ -7,5 +9,13 @@ namespace eng {
 void requestQuit();
 // True once requestQuit() was called.
 bool quitRequested();
+
+// What the window's close button (or the window manager's close request)
+// does. Without a handler it quits; a handler decides, for instance after
+// asking whether to leave, and calls requestQuit() itself. nullptr restores
+// the default.
+void setCloseHandler(std::function<void()> handler);
+// Called by the event loop when the window is asked to close.
+void requestClose();
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 #pragma once
 // The two random sources the game uses, and the local time. Both sources can
 // be replaced by a seeded one (--seed N), the clock by a fixed start (--clock).
+#include <cstddef>
 #include <cstdint>
 
 namespace eng {
@@ -11,6 +12,21 @@ uint32_t random32();
 int crand();
 // Makes both sources repeatable.
 void seedRandom(uint32_t seed);
+
+// The GNU C library's rand() (its additive feedback generator), which crand()
+// uses where the C library has another, so that a game shuffles the same in
+// a browser as on the desktop. Starts as after srand(1).
+class GnuRand {
+public:
+    GnuRand() { seed(1); }
+    void seed(uint32_t seed);
+    int next();
+
+private:
+    static constexpr size_t kLength = 34;
+    uint32_t m_state[kLength];
+    size_t m_index = 0;
+};
 
 struct LocalTime {
     int hour = 0;    // 0..23

@@ -12,6 +12,7 @@ struct RunOptions {
     int frameWidth = 768;
     int frameHeight = 1024;
     bool headless = false;
+    bool fullscreen = false;
     std::string script;
     bool trace = false;
     bool hasClock = false;
@@ -23,12 +24,17 @@ struct RunOptions {
     // Headless: compose frames only when the window would (something
     // changed) and shoot the picture it would show.
     bool skipFrames = false;
+    // --help and --version: print and leave without starting.
+    bool help = false;
+    bool version = false;
 };
 
-// Parses "toyphone [--size WxH] [--headless] [--script FILE] [--trace]
-// [--clock HH:MM] [--seed N] [--writable DIR] [--skip-frames]". On a bad argument returns
-// false with a message in error.
+// Parses the options that runOptionsHelp() lists. On a bad argument or a
+// combination that cannot work (a tour needs --headless, full screen needs
+// a window) returns false with a message in error.
 bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& error);
+// The options, one line each, for --help.
+const char* runOptionsHelp();
 
 // The options in force (read by GLView when it creates the surface).
 const RunOptions& runOptions();

@@ -1,9 +1,14 @@
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -68,6 +73,7 @@ public:
         if (m_skip) look();
     }
     bool shot(const std::string& file) override {
+        m_lastShot = file;
         if (!m_skip) return writeShot(file);
         // What the window shows: the picture presented last.
         m_pacer.show();
@@ -75,6 +81,7 @@ public:
         return savePng(file, Renderer::instance().readPixels(static_cast<int>(frame.width),
                                                              static_cast<int>(frame.height)));
     }
+    const std::string& lastShot() const { return m_lastShot; }
 
 private:
     // The window's loop awake: it composes, and sleeps until the frame
@@ -86,11 +93,29 @@ private:
     }
 
     Application& m_app;
+    std::string m_lastShot;
     FramePacer m_pacer;
     bool m_skip;
     uint64_t m_frame = 0;
     uint64_t m_wakeFrame = 0;
 };
+
+// The script named by --script, parsed; false (said on stderr) when it cannot be read or parsed.
+bool readTour(const std::string& script, std::vector<TourCommand>& commands) {
+    std::ifstream in(script);
+    if (!in) {
+        std::fprintf(stderr, "toyphone: cannot read the script %s\n", script.c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!parseTour(text.str(), commands, error)) {
+        std::fprintf(stderr, "toyphone: %s: %s\n", script.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
 
 int keyCodeFor(SDL_Keycode key) {
     switch (key) {
@@ -136,8 +161,9 @@ bool pumpEvents(Application& app, WindowNeeds& needs) {
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
             case SDL_FINGERUP: {
-                Size frame = d->getOpenGLView()->getFrameSize();
-                Vec2 view(e.tfinger.x * frame.width, e.tfinger.y * frame.height);
+                // Finger positions are fractions of the whole window, bands included.
+                Size window = d->getOpenGLView()->getWindowSize();
+                Vec2 view(e.tfinger.x * window.width, e.tfinger.y * window.height);
                 // One finger: the first finger down drives the game.
                 int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff) + 1;
                 if (e.type == SDL_FINGERDOWN) viewTouchDown(id, view);
@@ -147,7 +173,11 @@ bool pumpEvents(Application& app, WindowNeeds& needs) {
                 break;
             }
             case SDL_KEYDOWN:
-                if (!e.key.repeat && keyCodeFor(e.key.keysym.sym) >= 0) keyDown(keyCodeFor(e.key.keysym.sym));
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                    d->getOpenGLView()->setFullscreen(!d->getOpenGLView()->isFullscreen());
+                } else if (!e.key.repeat && keyCodeFor(e.key.keysym.sym) >= 0) {
+                    keyDown(keyCodeFor(e.key.keysym.sym));
+                }
                 needs.compose = true;
                 break;
             case SDL_KEYUP:
@@ -155,11 +185,16 @@ bool pumpEvents(Application& app, WindowNeeds& needs) {
                 needs.compose = true;
                 break;
             case SDL_WINDOWEVENT:
+                // Only the game's own window: a dialog box's late events are none of the game's business.
+                if (e.window.windowID != d->getOpenGLView()->getWindowId()) break;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                    // The design area stretches to the new window; the screen is not reclassified.
-                    d->getOpenGLView()->setFrameSize(static_cast<float>(e.window.data1),
-                                                     static_cast<float>(e.window.data2));
+                    // The frame is letterboxed into the new window; the screen is not reclassified.
+                    d->getOpenGLView()->setWindowSize(static_cast<float>(e.window.data1),
+                                                      static_cast<float>(e.window.data2));
                     needs.compose = needs.present = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                    requestClose();
+                    needs.compose = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     d->getEventDispatcher()->cancelAllTouches();
                     app.applicationDidEnterBackground();
@@ -185,6 +220,7 @@ bool pumpEvents(Application& app, WindowNeeds& needs) {
     return true;
 }
 
+#ifndef __EMSCRIPTEN__
 double secondsNow() {
     static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     return static_cast<double>(SDL_GetPerformanceCounter()) / freq;
@@ -254,19 +290,9 @@ int runHeadless(Application& app, const RunOptions& options) {
         }
         return 0;
     }
-    std::ifstream in(options.script);
-    if (!in) {
-        std::fprintf(stderr, "toyphone: cannot read the script %s\n", options.script.c_str());
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
     std::vector<TourCommand> commands;
+    if (!readTour(options.script, commands)) return 2;
     std::string error;
-    if (!parseTour(text.str(), commands, error)) {
-        std::fprintf(stderr, "toyphone: %s: %s\n", options.script.c_str(), error.c_str());
-        return 2;
-    }
     ProgramTourHost host(app, options.skipFrames);
     if (!runTour(commands, host, error)) {
         std::fprintf(stderr, "toyphone: %s: %s\n", options.script.c_str(), error.c_str());
@@ -274,8 +300,120 @@ int runHeadless(Application& app, const RunOptions& options) {
     }
     return 0;
 }
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The browser owns the loop and calls browserFrame once per animation frame.
+// Play steps by the real time since the last frame. A tour steps in fixed
+// frames, as many as fit in a few milliseconds, and after each shot waits
+// until the page has looked at it (toyphone_tour_resume).
+struct BrowserLoop {
+    Application* app = nullptr;
+    bool hidden = false;
+    std::unique_ptr<ProgramTourHost> tourHost;
+    std::unique_ptr<TourPlayer> tour;
+    bool waitingForPage = false;
+    bool drewFirstFrame = false;
+    double last = 0;
+};
+
+BrowserLoop& browserLoop() {
+    static BrowserLoop loop;
+    return loop;
+}
+
+constexpr double kTourSliceMs = 10.0;
+
+void advanceTour(BrowserLoop& b, double start) {
+    std::string error;
+    TourPlayer::Status status;
+    do {
+        status = b.tour->advance(*b.tourHost, 1, error);
+    } while (status == TourPlayer::Status::Running && emscripten_get_now() - start < kTourSliceMs);
+    if (status == TourPlayer::Status::Shot) {
+        b.waitingForPage = true;
+        EM_ASM({ if (Module.toyphoneTourShot) Module.toyphoneTourShot(UTF8ToString($0)); },
+               b.tourHost->lastShot().c_str());
+    } else if (status == TourPlayer::Status::Done || status == TourPlayer::Status::Failed) {
+        if (status == TourPlayer::Status::Failed) std::fprintf(stderr, "toyphone: %s\n", error.c_str());
+        b.tour.reset();
+        EM_ASM({ if (Module.toyphoneTourEnded) Module.toyphoneTourEnded($0 != 0, UTF8ToString($1)); },
+               status == TourPlayer::Status::Done, error.c_str());
+    }
+}
+
+void browserFrame() {
+    BrowserLoop& b = browserLoop();
+    Director* d = Director::getInstance();
+    WindowNeeds ignored;
+    pumpEvents(*b.app, ignored);
+    const double now = emscripten_get_now();
+    if (b.tour) {
+        if (!b.waitingForPage) advanceTour(b, now);
+    } else if (d->isAnimating()) {
+        // A stall (a background tab, a slow disk) must not fling the game forward.
+        d->step(static_cast<float>(std::min((now - b.last) / 1000.0, 0.25)));
+    }
+    b.last = now;
+    d->drawScene();
+    d->getOpenGLView()->present();
+    if (!b.drewFirstFrame) {
+        b.drewFirstFrame = true;
+        EM_ASM({ if (Module.toyphoneFirstFrame) Module.toyphoneFirstFrame(); });
+    }
+}
+
+// A hidden tab gets no animation frames but keeps its sound, so its
+// visibility is the page's background, taken as the browser reports it (the
+// loop that would read SDL's own event does not run while hidden).
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    BrowserLoop& b = browserLoop();
+    if (e->hidden && !b.hidden) {
+        b.hidden = true;
+        Director::getInstance()->getEventDispatcher()->cancelAllTouches();
+        b.app->applicationDidEnterBackground();
+    } else if (!e->hidden && b.hidden) {
+        b.hidden = false;
+        b.app->applicationWillEnterForeground();
+    }
+    return EM_FALSE;
+}
+
+int runInBrowser(Application& app, const RunOptions& options) {
+    BrowserLoop& b = browserLoop();
+    b.app = &app;
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    if (!options.script.empty()) {
+        std::vector<TourCommand> commands;
+        if (!readTour(options.script, commands)) return 2;
+        b.tourHost = std::make_unique<ProgramTourHost>(app, false);
+        b.tour = std::make_unique<TourPlayer>(std::move(commands));
+    }
+    b.last = emscripten_get_now();
+    // Never returns: the browser calls browserFrame from now on.
+    emscripten_set_main_loop(browserFrame, 0, 1);
+    return 0;
+}
+#endif
+
+// The status of a run that has ended. In a page only a failure ends it:
+// ending the runtime as well lets the page say so.
+int ended(int status) {
+#ifdef __EMSCRIPTEN__
+    emscripten_force_exit(status);
+#endif
+    return status;
+}
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// Called by the page.
+extern "C" {
+// The page has taken its picture of the last shot: the tour goes on.
+EMSCRIPTEN_KEEPALIVE void toyphone_tour_resume() { browserLoop().waitingForPage = false; }
+}
+#endif
 
 bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
     for (int i = 1; i < argc; ++i) {
@@ -289,8 +427,16 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             return true;
         };
         std::string v;
-        if (arg == "--headless") {
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+            return true;
+        } else if (arg == "--version") {
+            o.version = true;
+            return true;
+        } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
         } else if (arg == "--trace") {
             o.trace = true;
         } else if (arg == "--size") {
@@ -335,7 +481,38 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
             return false;
         }
     }
+    // A tour's timing and screenshots come from fixed steps on an off-screen
+    // frame (or, in a page, on its canvas).
+#ifndef __EMSCRIPTEN__
+    if (!o.script.empty() && !o.headless) {
+        error = "--script needs --headless";
+        return false;
+    }
+#endif
+    if (o.skipFrames && !o.headless) {
+        error = "--skip-frames needs --headless (the window always skips unchanged frames)";
+        return false;
+    }
+    if (o.fullscreen && o.headless) {
+        error = "--fullscreen needs a window; leave out --headless";
+        return false;
+    }
     return true;
+}
+
+const char* runOptionsHelp() {
+    return "  --fullscreen       fill the screen (F11 switches between window and full screen)\n"
+           "  --size WxH         frame size in pixels, the shape the phone is laid out for (default 768x1024)\n"
+           "  --headless         no window and no sound device; time advances in 1/60 s steps\n"
+           "  --script FILE      with --headless: run the tour FILE, then exit\n"
+           "  --trace            one line per engine event on standard error\n"
+           "  --clock HH:MM      a fixed start time for the phone's clock\n"
+           "  --seed N           repeatable random numbers\n"
+           "  --writable DIR     where Image_Save.png is written\n"
+           "  --skip-frames      with --headless: draw only the frames the window would (when something\n"
+           "                     changed) and shoot what it would show\n"
+           "  --help             print this help and exit\n"
+           "  --version          print the version and exit\n";
 }
 
 const RunOptions& runOptions() { return g_options; }
@@ -365,17 +542,21 @@ int runApplication(Application& app, const RunOptions& options) {
     applyRunOptions(options);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "toyphone: cannot start SDL: %s\n", SDL_GetError());
-        return 1;
+        return ended(1);
     }
     Audio::instance().init();
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching() || !Director::getInstance()->getOpenGLView()) {
         std::fprintf(stderr, "toyphone: the application did not start\n");
-        return 1;
+        return ended(1);
     }
+#ifdef __EMSCRIPTEN__
+    int status = runInBrowser(app, options);
+#else
     int status = options.headless ? runHeadless(app, options) : runWindowed(app);
+#endif
     Director::getInstance()->reset();
-    return status;
+    return ended(status);
 }
 
 }  // namespace eng

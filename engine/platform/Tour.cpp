@@ -1,6 +1,8 @@
 #include "engine/platform/Tour.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "engine/core/Director.hpp"
@@ -79,35 +81,74 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
 }
 
 bool runTour(const std::vector<TourCommand>& commands, TourHost& host, std::string& error) {
-    auto touch = [&host](void (*event)(int, const Vec2&), float x, float y) {
+    TourPlayer player(commands);
+    for (;;) {
+        switch (player.advance(host, std::numeric_limits<int>::max(), error)) {
+            case TourPlayer::Status::Done:
+                return true;
+            case TourPlayer::Status::Failed:
+                return false;
+            default:
+                break;
+        }
+    }
+}
+
+void TourPlayer::finishCommand() {
+    ++m_next;
+    m_started = false;
+    m_frames = 0;
+}
+
+TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& error) {
+    // A touch or key goes in, and the host hears of it.
+    auto input = [&host](void (*event)(int, const Vec2&), float x, float y) {
         event(0, toView(x, y));
         host.afterInput();
     };
-    for (const TourCommand& c : commands) {
+    // Steps one frame of the budget; false when the budget is spent.
+    auto step = [&]() {
+        if (frames <= 0) return false;
+        --frames;
+        host.stepFrame();
+        ++m_frames;
+        return true;
+    };
+    for (; m_next < m_commands.size(); finishCommand()) {
+        const TourCommand& c = m_commands[m_next];
         const std::vector<float>& n = c.numbers;
         if (c.name == "wait") {
-            for (int i = framesFor(n[0]); i > 0; --i) host.stepFrame();
+            const int total = framesFor(n[0]);
+            while (m_frames < total)
+                if (!step()) return Status::Running;
         } else if (c.name == "tap") {
-            touch(viewTouchDown, n[0], n[1]);
-            host.stepFrame();
-            touch(viewTouchUp, n[0], n[1]);
-        } else if (c.name == "down") {
-            touch(viewTouchDown, n[0], n[1]);
-        } else if (c.name == "move") {
-            touch(viewTouchMove, n[0], n[1]);
-        } else if (c.name == "up") {
-            touch(viewTouchUp, n[0], n[1]);
-        } else if (c.name == "drag") {
-            Vec2 a(n[0], n[1]), b(n[2], n[3]);
-            int frames = std::max(1, framesFor(n[4]));
-            touch(viewTouchDown, a.x, a.y);
-            for (int i = 1; i <= frames; ++i) {
-                host.stepFrame();
-                float t = static_cast<float>(i) / frames;
-                Vec2 p = a + (b - a) * t;
-                touch(viewTouchMove, p.x, p.y);
+            if (!m_started) {
+                if (frames <= 0) return Status::Running;
+                input(viewTouchDown, n[0], n[1]);
+                m_started = true;
+                step();
             }
-            touch(viewTouchUp, b.x, b.y);
+            input(viewTouchUp, n[0], n[1]);
+        } else if (c.name == "down") {
+            input(viewTouchDown, n[0], n[1]);
+        } else if (c.name == "move") {
+            input(viewTouchMove, n[0], n[1]);
+        } else if (c.name == "up") {
+            input(viewTouchUp, n[0], n[1]);
+        } else if (c.name == "drag") {
+            const Vec2 a(n[0], n[1]), b(n[2], n[3]);
+            const int total = std::max(1, framesFor(n[4]));
+            if (!m_started) {
+                if (frames <= 0) return Status::Running;
+                input(viewTouchDown, a.x, a.y);
+                m_started = true;
+            }
+            while (m_frames < total) {
+                if (!step()) return Status::Running;
+                Vec2 p = a + (b - a) * (static_cast<float>(m_frames) / total);
+                input(viewTouchMove, p.x, p.y);
+            }
+            input(viewTouchUp, b.x, b.y);
         } else if (c.name == "back") {
             keyDown(kKeyBack);
             host.afterInput();
@@ -120,11 +161,13 @@ bool runTour(const std::vector<TourCommand>& commands, TourHost& host, std::stri
         } else if (c.name == "shot") {
             if (!host.shot(c.file)) {
                 error = "line " + std::to_string(c.line) + ": cannot write " + c.file;
-                return false;
+                return Status::Failed;
             }
+            finishCommand();
+            return Status::Shot;
         }
     }
-    return true;
+    return Status::Done;
 }
 
 }  // namespace eng

@@ -32,4 +32,28 @@ public:
 // Runs the commands; returns false with a message when a command fails.
 bool runTour(const std::vector<TourCommand>& commands, TourHost& host, std::string& error);
 
+// Plays a tour in pieces, for a main loop that must hand control back
+// between frames (a browser's). The host sees exactly the calls, in the same
+// order, that runTour makes.
+class TourPlayer {
+public:
+    enum class Status { Running, Shot, Done, Failed };
+
+    explicit TourPlayer(std::vector<TourCommand> commands) : m_commands(std::move(commands)) {}
+    // Goes on until `frames` more frames were stepped (Running), a shot was
+    // written (Shot), the tour ended (Done) or a command failed (Failed,
+    // with the message in error).
+    Status advance(TourHost& host, int frames, std::string& error);
+    bool done() const { return m_next >= m_commands.size(); }
+
+private:
+    void finishCommand();
+    std::vector<TourCommand> m_commands;
+    size_t m_next = 0;
+    // Progress inside the current command: whether its finger is down and
+    // how many of its frames were stepped.
+    bool m_started = false;
+    int m_frames = 0;
+};
+
 }  // namespace eng

@@ -153,7 +153,7 @@ std::vector<PixelRect> FrameComposer::damageBetween(const std::vector<ItemKey>& 
     }
     for (; i < before.size(); ++i) rects.push_back(before[i].bounds);
     for (; j < now.size(); ++j) rects.push_back(now[j].bounds);
-    return mergeRects(std::move(rects), PixelRect{0, 0, after.pixelWidth, after.pixelHeight});
+    return mergeRects(std::move(rects), after.area());
 }
 
 void FrameComposer::setFramebufferKeepsPixels(bool keeps) {
@@ -179,16 +179,19 @@ bool FrameComposer::prepare(int width, int height) {
     return true;
 }
 
-bool FrameComposer::compose(int pixelWidth, int pixelHeight, float worldWidth, float worldHeight,
-                            const Color4F& clearColor, const std::function<void(Renderer&)>& draw) {
+bool FrameComposer::compose(const PixelRect& viewport, int framebufferWidth, int framebufferHeight,
+                            float worldWidth, float worldHeight, const Color4F& clearColor,
+                            const std::function<void(Renderer&)>& draw) {
     Renderer& r = Renderer::instance();
     m_damage.clear();
-    r.beginRecording(pixelWidth, pixelHeight, worldWidth, worldHeight, clearColor);
+    r.beginRecording(viewport.x, viewport.y, viewport.w, viewport.h, worldWidth, worldHeight, clearColor);
     draw(r);
     const FrameRecord& record = r.endRecording();
-    if (pixelWidth <= 0 || pixelHeight <= 0 || !prepare(pixelWidth, pixelHeight)) return false;
+    if (viewport.empty() || !prepare(framebufferWidth, framebufferHeight)) return false;
     const bool sameClear = std::memcmp(&clearColor, &m_clear, sizeof clearColor) == 0;
-    const PixelRect whole{0, 0, pixelWidth, pixelHeight};
+    if (viewport != m_viewport) m_valid = false;
+    m_viewport = viewport;
+    const PixelRect whole{0, 0, framebufferWidth, framebufferHeight};
     if (!m_valid || !sameClear) {
         m_damage = {whole};
     } else {

@@ -24,11 +24,12 @@ public:
     FrameComposer& operator=(const FrameComposer&) = delete;
 
     // Records what `draw` hands the renderer for the default framebuffer of
-    // pixelWidth x pixelHeight onto which the world worldWidth x worldHeight
-    // is stretched, and brings that framebuffer and the kept picture up to
-    // date. False when nothing changed (the framebuffer is left as it was).
-    bool compose(int pixelWidth, int pixelHeight, float worldWidth, float worldHeight, const Color4F& clearColor,
-                 const std::function<void(Renderer&)>& draw);
+    // framebufferWidth x framebufferHeight pixels, the world worldWidth x
+    // worldHeight stretched onto its viewport, and brings the framebuffer and
+    // the kept picture up to date. False when nothing changed (the
+    // framebuffer is left as it was).
+    bool compose(const PixelRect& viewport, int framebufferWidth, int framebufferHeight, float worldWidth,
+                 float worldHeight, const Color4F& clearColor, const std::function<void(Renderer&)>& draw);
     // Makes the default framebuffer hold the kept picture (copies it there
     // unless it is known to be there).
     void show();
@@ -66,6 +67,7 @@ private:
     RefPtr<Texture> m_texture;
     int m_width = 0;
     int m_height = 0;
+    PixelRect m_viewport;
     bool m_valid = false;
     // The default framebuffer holds the kept picture.
     bool m_shown = false;

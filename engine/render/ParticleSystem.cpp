@@ -183,7 +183,11 @@ void ParticleSystem::emit(float age) {
     p.timeToLive = std::max(0.f, spread(c.life, c.lifeVar));
     if (p.timeToLive <= age) return;
     const float inv = 1.f / p.timeToLive;
-    p.pos = Vec2(c.positionVar.x * randomMinus1To1(), c.positionVar.y * randomMinus1To1());
+    // One draw at a time: compilers order a call's arguments as they like, and
+    // every build must deal the same particles (y first, as the desktop's always has).
+    const float offsetY = randomMinus1To1();
+    const float offsetX = randomMinus1To1();
+    p.pos = Vec2(c.positionVar.x * offsetX, c.positionVar.y * offsetY);
     for (int i = 0; i < 4; ++i) {
         p.color[i] = clamp01(spread(c.startColor[i], c.startColorVar[i]));
         float end = clamp01(spread(c.endColor[i], c.endColorVar[i]));

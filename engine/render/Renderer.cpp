@@ -94,6 +94,9 @@ struct Program {
 // One level of the target stack: where drawing goes and how the world maps onto it.
 struct Target {
     GLuint framebuffer = 0;
+    // Where the target's pixels start in its framebuffer (a letterboxed screen).
+    int originX = 0;
+    int originY = 0;
     int pixelWidth = 0;
     int pixelHeight = 0;
     float worldWidth = 1.f;
@@ -246,9 +249,9 @@ void applyTarget(State& s) {
     if (s.targets.empty()) return;
     const Target& t = s.targets.back();
     bindFramebuffer(s, t.framebuffer);
-    PixelRect vp{0, 0, t.pixelWidth, t.pixelHeight};
+    PixelRect vp{t.originX, t.originY, t.pixelWidth, t.pixelHeight};
     if (vp != s.appliedViewport) {
-        GL_CHECK(glViewport(0, 0, t.pixelWidth, t.pixelHeight));
+        GL_CHECK(glViewport(vp.x, vp.y, vp.w, vp.h));
         s.appliedViewport = vp;
     }
     if (s.currentProgram >= 0) {
@@ -352,15 +355,15 @@ void queueVertices(State& s, GLuint tex, const Texture* texture, bool nearest, b
     s.vertices.insert(s.vertices.end(), v, v + 4);
 }
 
-// The pixel rectangle of a target that world rectangle covers (rounded as
-// scissors are).
+// The framebuffer pixels a world rectangle covers (rounded as scissors are;
+// scissor boxes are in framebuffer pixels, so they carry the target's origin).
 PixelRect pixelRectOf(const Target& t, const Rect& world) {
     const float sx = static_cast<float>(t.pixelWidth) / t.worldWidth;
     const float sy = static_cast<float>(t.pixelHeight) / t.worldHeight;
-    const int x0 = static_cast<int>(std::lround(world.getMinX() * sx));
-    const int y0 = static_cast<int>(std::lround(world.getMinY() * sy));
-    const int x1 = static_cast<int>(std::lround(world.getMaxX() * sx));
-    const int y1 = static_cast<int>(std::lround(world.getMaxY() * sy));
+    const int x0 = t.originX + static_cast<int>(std::lround(world.getMinX() * sx));
+    const int y0 = t.originY + static_cast<int>(std::lround(world.getMinY() * sy));
+    const int x1 = t.originX + static_cast<int>(std::lround(world.getMaxX() * sx));
+    const int y1 = t.originY + static_cast<int>(std::lround(world.getMaxY() * sy));
     return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
@@ -436,8 +439,9 @@ PixelRect innerPixels(const Target& t, const Quad& q) {
     if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return PixelRect();
     const float sx = static_cast<float>(t.pixelWidth) / t.worldWidth;
     const float sy = static_cast<float>(t.pixelHeight) / t.worldHeight;
-    const float x0 = std::min(v[0].x, v[1].x) * sx, x1 = std::max(v[0].x, v[1].x) * sx;
-    const float y0 = std::min(v[0].y, v[2].y) * sy, y1 = std::max(v[0].y, v[2].y) * sy;
+    const float ox = static_cast<float>(t.originX), oy = static_cast<float>(t.originY);
+    const float x0 = ox + std::min(v[0].x, v[1].x) * sx, x1 = ox + std::max(v[0].x, v[1].x) * sx;
+    const float y0 = oy + std::min(v[0].y, v[2].y) * sy, y1 = oy + std::max(v[0].y, v[2].y) * sy;
     const int ix0 = static_cast<int>(std::floor(x0 - 0.5f)) + 1, ix1 = static_cast<int>(std::ceil(x1 - 0.5f));
     const int iy0 = static_cast<int>(std::floor(y0 - 0.5f)) + 1, iy1 = static_cast<int>(std::ceil(y1 - 0.5f));
     return PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0};
@@ -446,7 +450,7 @@ PixelRect innerPixels(const Target& t, const Quad& q) {
 Plan planRecord(const FrameRecord& record, const Target& t) {
     Plan plan;
     plan.items.resize(record.items.size());
-    const PixelRect whole{0, 0, record.pixelWidth, record.pixelHeight};
+    const PixelRect whole = record.area();
     const float sx = static_cast<float>(t.pixelWidth) / t.worldWidth;
     const float sy = static_cast<float>(t.pixelHeight) / t.worldHeight;
     for (size_t i = 0; i < record.items.size(); ++i) {
@@ -462,10 +466,10 @@ Plan planRecord(const FrameRecord& record, const Target& t) {
         p.pieces = p.nearest && uniformColour(item.quad) && tex->coverage().known && zeroKeepsTarget(item.blend);
         if (p.pieces) {
             const QuadVertex* v = item.quad.v;
-            p.px0 = v[0].x * sx;
-            p.px1 = v[1].x * sx;
-            p.py0 = v[0].y * sy;
-            p.py2 = v[2].y * sy;
+            p.px0 = static_cast<float>(t.originX) + v[0].x * sx;
+            p.px1 = static_cast<float>(t.originX) + v[1].x * sx;
+            p.py0 = static_cast<float>(t.originY) + v[0].y * sy;
+            p.py2 = static_cast<float>(t.originY) + v[2].y * sy;
             for (const TextureCoverage::Part& part : tex->coverage().parts) {
                 PixelRect r = intersect(texelsToPixels(p, item.quad, *tex, part.x, part.y, part.w, part.h), clip);
                 if (r.empty()) continue;
@@ -534,8 +538,8 @@ void drawPieces(State& s, const DrawItem& item, const ItemPlan& p, const std::ve
         const float xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
         for (int k = 0; k < 4; ++k) {
             q[k] = v[0];
-            q[k].x = xs[k] / sx;
-            q[k].y = ys[k] / sy;
+            q[k].x = (xs[k] - static_cast<float>(t.originX)) / sx;
+            q[k].y = (ys[k] - static_cast<float>(t.originY)) / sy;
             q[k].u = uAt(xs[k]);
             q[k].v = vAt(ys[k]);
         }
@@ -544,13 +548,16 @@ void drawPieces(State& s, const DrawItem& item, const ItemPlan& p, const std::ve
 }
 
 // Puts a target on top of the stack: the world worldWidth x worldHeight
-// stretched onto its pixels.
-void pushLevel(State& s, uint32_t framebufferId, int width, int height, float worldWidth, float worldHeight) {
+// stretched onto width x height pixels from x, y of the framebuffer.
+void pushLevel(State& s, uint32_t framebufferId, int x, int y, int width, int height, float worldWidth,
+               float worldHeight) {
     Renderer::instance().flush();
     // Outside a frame the cache may be stale and the program unbound.
     if (s.targets.empty()) bindDrawingState(s);
     Target t;
     t.framebuffer = framebufferId;
+    t.originX = x;
+    t.originY = y;
     t.pixelWidth = width;
     t.pixelHeight = height;
     t.worldWidth = worldWidth;
@@ -661,9 +668,11 @@ PixelRect FrameRecord::itemBounds(const DrawItem& item) const {
         x1 = worldWidth;
         y1 = worldHeight;
     }
-    const int ix0 = static_cast<int>(std::floor(x0 * sx)) - 1, ix1 = static_cast<int>(std::ceil(x1 * sx)) + 1;
-    const int iy0 = static_cast<int>(std::floor(y0 * sy)) - 1, iy1 = static_cast<int>(std::ceil(y1 * sy)) + 1;
-    PixelRect r = intersect(PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0}, PixelRect{0, 0, pixelWidth, pixelHeight});
+    const int ix0 = originX + static_cast<int>(std::floor(x0 * sx)) - 1;
+    const int ix1 = originX + static_cast<int>(std::ceil(x1 * sx)) + 1;
+    const int iy0 = originY + static_cast<int>(std::floor(y0 * sy)) - 1;
+    const int iy1 = originY + static_cast<int>(std::ceil(y1 * sy)) + 1;
+    PixelRect r = intersect(PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0}, area());
     if (item.clip >= 0) r = intersect(r, clips[static_cast<size_t>(item.clip)]);
     return r;
 }
@@ -737,7 +746,7 @@ bool Renderer::initGL() {
     return true;
 }
 
-void Renderer::beginRecording(int fbWidth, int fbHeight, float designWidth, float designHeight,
+void Renderer::beginRecording(int x, int y, int fbWidth, int fbHeight, float designWidth, float designHeight,
                               const Color4F& clearColor) {
     if (!initGL()) return;
     State& s = state();
@@ -746,6 +755,8 @@ void Renderer::beginRecording(int fbWidth, int fbHeight, float designWidth, floa
     s.targets.clear();
     Target screen;
     screen.framebuffer = 0;
+    screen.originX = x;
+    screen.originY = y;
     screen.pixelWidth = fbWidth;
     screen.pixelHeight = fbHeight;
     screen.worldWidth = designWidth > 0.f ? designWidth : static_cast<float>(fbWidth);
@@ -756,6 +767,8 @@ void Renderer::beginRecording(int fbWidth, int fbHeight, float designWidth, floa
     FrameRecord& r = s.record;
     r.items.clear();
     r.clips.clear();
+    r.originX = x;
+    r.originY = y;
     r.pixelWidth = fbWidth;
     r.pixelHeight = fbHeight;
     r.worldWidth = screen.worldWidth;
@@ -782,7 +795,12 @@ const FrameRecord& Renderer::endRecording() {
 
 void Renderer::beginFrame(int fbWidth, int fbHeight, float designWidth, float designHeight,
                           const Color4F& clearColor) {
-    beginRecording(fbWidth, fbHeight, designWidth, designHeight, clearColor);
+    beginRecording(0, 0, fbWidth, fbHeight, designWidth, designHeight, clearColor);
+}
+
+void Renderer::beginFrame(int x, int y, int width, int height, float designWidth, float designHeight,
+                          const Color4F& clearColor) {
+    beginRecording(x, y, width, height, designWidth, designHeight, clearColor);
 }
 
 void Renderer::endFrame() {
@@ -794,9 +812,10 @@ void Renderer::endFrame() {
 void Renderer::drawRecord(const FrameRecord& record, uint32_t framebufferId, const std::vector<PixelRect>& areas) {
     State& s = state();
     if (!s.programs[kModulate].id && !initGL()) return;
-    pushLevel(s, framebufferId, record.pixelWidth, record.pixelHeight, record.worldWidth, record.worldHeight);
+    pushLevel(s, framebufferId, record.originX, record.originY, record.pixelWidth, record.pixelHeight,
+              record.worldWidth, record.worldHeight);
     const Plan plan = planRecord(record, s.targets.back());
-    const PixelRect whole{0, 0, record.pixelWidth, record.pixelHeight};
+    const PixelRect whole = record.area();
     std::vector<PixelRect> passes;
     for (const PixelRect& a : areas)
         if (!intersect(a, whole).empty()) passes.push_back(intersect(a, whole));
@@ -804,8 +823,10 @@ void Renderer::drawRecord(const FrameRecord& record, uint32_t framebufferId, con
     if (everything) passes.push_back(whole);
     for (const PixelRect& pass : passes) {
         setScissor(s, everything, pass);
-        const bool hidden = std::any_of(plan.covers.begin(), plan.covers.end(),
-                                        [&](const Cover& c) { return contains(c.rect, pass); });
+        // Everything is cleared, bands beside the frame included; a part
+        // needs no clearing where an opaque picture covers all of it.
+        const bool hidden = !everything && std::any_of(plan.covers.begin(), plan.covers.end(),
+                                                        [&](const Cover& c) { return contains(c.rect, pass); });
         if (!hidden) clearTarget(s, record.clearColor);
         for (size_t i = 0; i < record.items.size(); ++i) {
             const DrawItem& item = record.items[i];
@@ -824,7 +845,7 @@ void Renderer::drawRecord(const FrameRecord& record, uint32_t framebufferId, con
 void Renderer::copyTexture(const Texture& texture, uint32_t framebufferId, int width, int height) {
     State& s = state();
     if (!s.programs[kModulate].id && !initGL()) return;
-    pushLevel(s, framebufferId, width, height, static_cast<float>(std::max(1, width)),
+    pushLevel(s, framebufferId, 0, 0, width, height, static_cast<float>(std::max(1, width)),
               static_cast<float>(std::max(1, height)));
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     // Framebuffer rows run bottom-up, so the bottom edge samples v = 0.
@@ -953,7 +974,7 @@ void Renderer::popScissor() {
 void Renderer::pushTarget(uint32_t framebufferId, int width, int height) {
     State& s = state();
     if (!s.programs[kModulate].id && !initGL()) return;
-    pushLevel(s, framebufferId, width, height, static_cast<float>(std::max(1, width)),
+    pushLevel(s, framebufferId, 0, 0, width, height, static_cast<float>(std::max(1, width)),
               static_cast<float>(std::max(1, height)));
 }
 

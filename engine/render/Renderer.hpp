@@ -55,8 +55,11 @@ struct DrawItem {
     Quad quad;
 };
 
-// Everything drawn onto the screen in one frame, in drawing order.
+// Everything drawn onto the screen in one frame, in drawing order. Pixel
+// rectangles are framebuffer pixels; the frame covers area() of them.
 struct FrameRecord {
+    int originX = 0;
+    int originY = 0;
     int pixelWidth = 0;
     int pixelHeight = 0;
     float worldWidth = 1.f;
@@ -64,6 +67,7 @@ struct FrameRecord {
     Color4F clearColor;
     std::vector<DrawItem> items;
     std::vector<PixelRect> clips;
+    PixelRect area() const { return PixelRect{originX, originY, pixelWidth, pixelHeight}; }
     // The pixels a quad may touch: its box, one pixel wider, inside its clip and the frame.
     PixelRect itemBounds(const DrawItem& item) const;
 };
@@ -80,14 +84,19 @@ public:
     // endFrame draws it completely into the default framebuffer.
     void beginFrame(int fbWidth, int fbHeight, float designWidth, float designHeight,
                     const Color4F& clearColor);
+    // The same onto the part x, y, width, height of the framebuffer (pixels,
+    // origin bottom left); the whole framebuffer is cleared, bands included.
+    void beginFrame(int x, int y, int width, int height, float designWidth, float designHeight,
+                    const Color4F& clearColor);
     void endFrame();
     // The same frame, recorded only: endRecording hands it over undrawn
     // (valid until the next frame starts).
-    void beginRecording(int fbWidth, int fbHeight, float designWidth, float designHeight,
+    void beginRecording(int x, int y, int width, int height, float designWidth, float designHeight,
                         const Color4F& clearColor);
     const FrameRecord& endRecording();
-    // Draws a recorded frame into a framebuffer of its pixel size; with areas,
-    // only inside them (each cleared first), else everything.
+    // Draws a recorded frame into the framebuffer it was recorded for; with
+    // areas, only inside them (each cleared first), else everything (the
+    // whole framebuffer cleared, bands beside the frame included).
     void drawRecord(const FrameRecord& record, uint32_t framebufferId, const std::vector<PixelRect>& areas);
     // Copies a texture of the framebuffer's size texel for texel, alpha included.
     void copyTexture(const Texture& texture, uint32_t framebufferId, int width, int height);

@@ -59,7 +59,7 @@ protected:
 
     // Composes the scene into the screen and reads it back.
     bool compose(FrameComposer& composer) {
-        return composer.compose(kScreen, kScreen, kScreen, kScreen, kBlack,
+        return composer.compose(PixelRect{0, 0, kScreen, kScreen}, kScreen, kScreen, kScreen, kScreen, kBlack,
                                 [this](Renderer& r) { m_root->visit(r, Affine::identity()); });
     }
     Image screen() { return Renderer::instance().readPixels(kScreen, kScreen); }

@@ -1,8 +1,13 @@
 // The tour script and command-line parsers that reviews and CI depend on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/input/EventDispatcher.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/platform/Tour.hpp"
+#include "InputFixture.hpp"
 
 using namespace eng;
 
@@ -56,7 +61,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     const std::vector<std::vector<const char*>> bad = {
         {"toyphone", "--size", "768"},   {"toyphone", "--size", "0x5"},  {"toyphone", "--clock", "24:00"},
         {"toyphone", "--clock", "9"},    {"toyphone", "--seed", "-3"},   {"toyphone", "--script"},
-        {"toyphone", "--fullscreen"},
+        {"toyphone", "--full-screen"},
     };
     for (const auto& args : bad) {
         RunOptions r;
@@ -103,4 +108,121 @@ TEST(CommandLine, SkipFramesIsAHeadlessSwitch) {
     ASSERT_TRUE(parseRunOptions(3, const_cast<char**>(args), o, error)) << error;
     EXPECT_TRUE(o.skipFrames);
     EXPECT_FALSE(RunOptions().skipFrames);
+    const char* windowed[] = {"toyphone", "--skip-frames"};
+    RunOptions w;
+    EXPECT_FALSE(parseRunOptions(2, const_cast<char**>(windowed), w, error));
+    EXPECT_EQ(error, "--skip-frames needs --headless (the window always skips unchanged frames)");
+}
+
+TEST(CommandLine, WindowOptionsAndCombinationsThatCannotWork) {
+    auto parse = [](std::vector<const char*> args, RunOptions& o, std::string& error) {
+        args.insert(args.begin(), "toyphone");
+        return parseRunOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), o, error);
+    };
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parse({"--fullscreen", "--size", "600x800"}, o, error)) << error;
+    EXPECT_TRUE(o.fullscreen);
+    EXPECT_FALSE(o.headless);
+
+    // --help and --version win over whatever else is on the line, even a bad option after them.
+    for (const char* first : {"--help", "-h", "--version"}) {
+        RunOptions r;
+        ASSERT_TRUE(parse({first, "--no-such-option"}, r, error)) << first;
+        EXPECT_EQ(r.help, std::string(first) != "--version");
+        EXPECT_EQ(r.version, std::string(first) == "--version");
+    }
+
+    const std::pair<std::vector<const char*>, const char*> bad[] = {
+        {{"--script", "t.tour"}, "--script needs --headless"},
+        {{"--headless", "--fullscreen"}, "--fullscreen needs a window; leave out --headless"},
+    };
+    for (const auto& [args, message] : bad) {
+        RunOptions r;
+        std::string e;
+        EXPECT_FALSE(parse(args, r, e)) << message;
+        EXPECT_EQ(e, message);
+    }
+
+    // One line per option, each option of the parser listed.
+    const std::string help = "\n" + std::string(runOptionsHelp());
+    for (const char* option : {"--fullscreen", "--size", "--headless", "--script", "--trace", "--clock", "--seed",
+                               "--writable", "--help", "--version"}) {
+        EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+    }
+}
+
+// Everything a tour does, in order: frames, host calls and the touches a
+// full-screen listener hears (with their world positions).
+class TourPlaybackTest : public test::InputTest, public TourHost {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        auto* l = EventListenerTouchOneByOne::create();
+        auto note = [this](const char* what, Touch* t) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%s %.1f %.1f", what, t->getLocation().x, t->getLocation().y);
+            m_log.push_back(line);
+        };
+        l->onTouchBegan = [note](Touch* t) {
+            note("began", t);
+            return true;
+        };
+        l->onTouchMoved = [note](Touch* t) { note("moved", t); };
+        l->onTouchEnded = [note](Touch* t) { note("ended", t); };
+        events().addEventListenerWithSceneGraphPriority(l, box(scene(), Rect(0, 0, 768, 1024)));
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](int code) { m_log.push_back("key " + std::to_string(code)); };
+        events().addEventListenerWithSceneGraphPriority(keys, scene());
+    }
+
+    void stepFrame() override {
+        step(1.f / 60.f);
+        m_log.push_back("frame");
+    }
+    void background() override { m_log.push_back("background"); }
+    void foreground() override { m_log.push_back("foreground"); }
+    bool shot(const std::string& file) override {
+        m_log.push_back("shot " + file);
+        return file != "unwritable.png";
+    }
+
+    std::vector<TourCommand> parse(const char* text) {
+        std::vector<TourCommand> commands;
+        std::string error;
+        EXPECT_TRUE(parseTour(text, commands, error)) << error;
+        return commands;
+    }
+
+    std::vector<std::string> m_log;
+};
+
+TEST_F(TourPlaybackTest, PlayingInPiecesMakesTheSameCallsAsRunningWhole) {
+    const char* tour =
+        "wait 0.05\ntap 100 200\nshot a.png\ndrag 10 20 70 80 0.05\ndown 1 2\nmove 3 4\nup 5 6\n"
+        "back\nbackground\nforeground\nshot b.png\nwait 0.02\n";
+    std::string error;
+    ASSERT_TRUE(runTour(parse(tour), *this, error)) << error;
+    const std::vector<std::string> whole = std::move(m_log);
+    ASSERT_EQ(whole.size(), 23u);
+    EXPECT_EQ(whole[3], "began 100.0 200.0");
+    EXPECT_EQ(whole[8], "frame");
+    EXPECT_EQ(whole[9], "moved 30.0 40.0");
+
+    // One frame at a time, as a browser's animation frames would.
+    m_log.clear();
+    TourPlayer player(parse(tour));
+    std::vector<TourPlayer::Status> statuses;
+    for (int guard = 0; guard < 100 && !player.done(); ++guard) statuses.push_back(player.advance(*this, 1, error));
+    EXPECT_EQ(m_log, whole);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), TourPlayer::Status::Shot), 2);
+    EXPECT_EQ(statuses.back(), TourPlayer::Status::Done);
+}
+
+TEST_F(TourPlaybackTest, AShotThatCannotBeWrittenStopsTheTour) {
+    TourPlayer player(parse("wait 0.02\nshot unwritable.png\nback\n"));
+    std::string error;
+    EXPECT_EQ(player.advance(*this, 10, error), TourPlayer::Status::Failed);
+    EXPECT_EQ(error, "line 2: cannot write unwritable.png");
+    EXPECT_EQ(m_log, (std::vector<std::string>{"frame", "shot unwritable.png"}));
 }

@@ -15,7 +15,9 @@
 
 #include "LogCapture.hpp"
 #include "engine/platform/Paths.hpp"
+#include "engine/platform/Quit.hpp"
 #include "platform/DesktopHost.hpp"
+#include "support/GateReader.hpp"
 
 namespace {
 
@@ -139,69 +141,67 @@ TEST_F(DesktopHostTest, SaveWithoutASnapshotFailsCleanly) {
     EXPECT_EQ(filesIn(m_home + "/Pictures/toyphone"), 0);
 }
 
-// How the stand-in dialog answers; Correct reads the question ("seven" -> the button "7").
-enum class Answer { Correct, Stay, WrongDigit, NoDialog };
+// How the stand-in dialog answers the grown-up gate.
+enum class Answer { Reader, Stay, NoDialog };
 
-TEST_F(DesktopHostTest, OnlyTheRightAnswerLeaves) {
-    static const char* const kWords[] = {"two", "three", "four", "five", "six", "seven", "eight", "nine"};
-    Answer kind = Answer::Correct;
+// A host whose dialogs answer as `answer` says, counting boxes and quits.
+struct GateScript {
+    Answer answer = Answer::Reader;
+    int boxes = 0;
     int quits = 0;
-    std::vector<int> answerPositions;
-    DesktopHost::Hooks hooks;
-    hooks.quit = [&] { ++quits; };
-    hooks.choose = [&](const std::string&, const std::string& message, const std::vector<std::string>& buttons,
-                       int escapeIndex) {
-        EXPECT_EQ(escapeIndex, 0);
-        EXPECT_EQ(buttons.at(0), "Stay");
-        EXPECT_EQ(buttons.size(), 5u);
-        int correct = -1;
-        for (int digit = 2; digit <= 9; ++digit) {
-            // The number is written out only, so matching digit shapes does not help.
-            EXPECT_EQ(message.find(std::to_string(digit)), std::string::npos);
-            if (message.find(std::string("number ") + kWords[digit - 2] + ".") == std::string::npos) continue;
-            for (size_t i = 1; i < buttons.size(); ++i) {
-                if (buttons[i] == std::to_string(digit)) correct = static_cast<int>(i);
+    std::string lastMessage;
+    DesktopHost::Hooks hooks(const std::string& opener = "/bin/true") {
+        DesktopHost::Hooks h;
+        h.opener = opener;
+        h.quit = [this] { ++quits; };
+        h.choose = [this](const std::string&, const std::string& message, const std::vector<std::string>& buttons,
+                          int) {
+            ++boxes;
+            lastMessage = message;
+            switch (answer) {
+                case Answer::Reader: return gate_reader::answer(message, buttons);
+                case Answer::Stay: return 0;
+                case Answer::NoDialog: return -1;
             }
-        }
-        EXPECT_GT(correct, 0);
-        answerPositions.push_back(correct);
-        switch (kind) {
-            case Answer::Correct: return correct;
-            case Answer::Stay: return 0;
-            case Answer::WrongDigit: return correct == 1 ? 2 : 1;
-            case Answer::NoDialog: return -1;
-        }
-        return -1;
-    };
-    DesktopHost host(hooks);
+            return -1;
+        };
+        return h;
+    }
+};
 
+TEST_F(DesktopHostTest, LeavingAndTheWindowsCloseButtonStopAtTheGate) {
+    GateScript script;
+    DesktopHost host(script.hooks());
+    host.guardWindowClose();
     struct Case {
-        Answer kind;
+        Answer answer;
         int quits;
         const char* logLine;
     };
     const Case cases[] = {
         {Answer::Stay, 0, "exit confirmation: stay"},
-        {Answer::WrongDigit, 0, "exit confirmation: stay"},
         {Answer::NoDialog, 0, "exit confirmation: no dialog could be shown, staying"},
-        {Answer::Correct, 1, "exit confirmation: leave"},
+        {Answer::Reader, 1, "exit confirmation: leave"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.logLine);
-        kind = c.kind;
-        quits = 0;
-        LogCapture log;
-        EXPECT_TRUE(host.callStaticVoid("FinishApp", "()V"));
-        EXPECT_EQ(quits, c.quits);
-        EXPECT_EQ(log.lines, std::vector<std::string>{c.logLine});
+    // The home screen's back key and the window manager's close request ask the same question.
+    const std::pair<const char*, std::function<void()>> requests[] = {
+        {"FinishApp", [&] { EXPECT_TRUE(host.callStaticVoid("FinishApp", "()V")); }},
+        {"close request", [] { eng::requestClose(); }},
+    };
+    for (const auto& [name, request] : requests) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + ": " + c.logLine);
+            script.answer = c.answer;
+            script.quits = 0;
+            script.boxes = 0;
+            LogCapture log;
+            request();
+            EXPECT_GE(script.boxes, 1);
+            EXPECT_EQ(script.lastMessage.rfind("Grown-ups: to close Toyphone, press ", 0), 0u);
+            EXPECT_EQ(script.quits, c.quits);
+            EXPECT_EQ(log.lines, std::vector<std::string>{c.logLine});
+        }
     }
-
-    kind = Answer::Stay;
-    LogCapture quiet;
-    for (int i = 0; i < 40; ++i) host.confirmExit();
-    std::sort(answerPositions.begin(), answerPositions.end());
-    EXPECT_GT(std::unique(answerPositions.begin(), answerPositions.end()) - answerPositions.begin(), 2)
-        << "the leave button must not stay in one place";
 }
 
 // No child of ours may be left behind, running or as a zombie.
@@ -219,16 +219,78 @@ TEST_F(DesktopHostTest, ShareHandsThePictureToTheOpenerWithoutAShell) {
     writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + received + ".part' && mv '" + received +
                           ".part' '" + received + "'\n");
     ::chmod(opener.c_str(), 0755);
-    DesktopHost::Hooks hooks;
-    hooks.opener = opener;
-    DesktopHost host(hooks);
+    GateScript script;
+    DesktopHost host(script.hooks(opener));
     LogCapture log;
 
     ASSERT_TRUE(host.callStaticVoid("ShowShareDailog", "()V"));
+    EXPECT_EQ(script.lastMessage.rfind("Grown-ups: to show the picture outside Toyphone, press ", 0), 0u);
     for (int i = 0; i < 500 && !exists(received); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(readFile(received), "1\n" + m_snapshot + "\n");
     EXPECT_FALSE(exists(m_root + "/pwned"));
     EXPECT_EQ(log.lines, std::vector<std::string>{"share: opened " + m_snapshot + " with " + opener});
+    expectNoChildren();
+}
+
+TEST_F(DesktopHostTest, ShareStopsAtTheGateAndOpensOneViewerAtATime) {
+    writeFile(m_snapshot, "picture");
+    // An opener that stays until it is let go, like a viewer that takes its time to come up.
+    const std::string calls = m_root + "/calls", letGo = m_root + "/let-go";
+    const std::string opener = m_root + "/slow-opener";
+    writeFile(opener, "#!/bin/sh\necho opened >> '" + calls + "'\nwhile [ ! -e '" + letGo +
+                          "' ]; do sleep 0.02; done\n");
+    ::chmod(opener.c_str(), 0755);
+    GateScript script;
+    DesktopHost host(script.hooks(opener));
+    auto opened = [&] {
+        std::string text = readFile(calls);
+        return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+    };
+    auto waitForOpened = [&](int n) {
+        for (int i = 0; i < 500 && opened() < n; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    const std::string openedLine = "share: opened " + m_snapshot + " with " + opener;
+
+    struct Step {
+        Answer answer;
+        bool shared;
+        std::string logLine;
+    };
+    const Step gate[] = {
+        {Answer::Stay, false, "share confirmation: stay"},
+        {Answer::NoDialog, false, "share confirmation: no dialog could be shown, not sharing"},
+        {Answer::Reader, true, openedLine},
+    };
+    for (const Step& step : gate) {
+        SCOPED_TRACE(step.logLine);
+        script.answer = step.answer;
+        LogCapture log;
+        EXPECT_EQ(host.openForSharing(), step.shared);
+        EXPECT_EQ(log.lines, std::vector<std::string>{step.logLine});
+    }
+    waitForOpened(1);
+    EXPECT_EQ(opened(), 1);
+
+    // While the first viewer is still on its way, more taps start nothing and ask nothing.
+    const int boxes = script.boxes;
+    for (int i = 0; i < 3; ++i) {
+        LogCapture log;
+        EXPECT_FALSE(host.openForSharing());
+        EXPECT_EQ(log.lines, std::vector<std::string>{"share: " + opener + " is still busy with the last picture"});
+    }
+    EXPECT_EQ(script.boxes, boxes);
+
+    // Once it is done, the next share opens again.
+    writeFile(letGo, "");
+    bool sharedAgain = false;
+    for (int i = 0; i < 500 && !sharedAgain; ++i) {
+        LogCapture quiet;
+        sharedAgain = host.openForSharing();
+        if (!sharedAgain) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(sharedAgain);
+    waitForOpened(2);
+    EXPECT_EQ(opened(), 2);
     expectNoChildren();
 }
 
@@ -247,9 +309,8 @@ TEST_F(DesktopHostTest, ShareFailuresAreLoggedNotFatal) {
         SCOPED_TRACE(c.opener);
         ::unlink(m_snapshot.c_str());
         if (c.picture) writeFile(m_snapshot, "picture");
-        DesktopHost::Hooks hooks;
-        hooks.opener = c.opener;
-        DesktopHost host(hooks);
+        GateScript script;
+        DesktopHost host(script.hooks(c.opener));
         LogCapture log;
         EXPECT_FALSE(host.openForSharing());
         std::string expected = c.logLine;

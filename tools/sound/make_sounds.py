@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Synthesises every sound of the game with sox and espeak-ng, encoded to MP3 with lame.
+"""Synthesises every sound of the game with sox and festival, masters it and encodes it to MP3 with lame.
 
 Usage as a script: make_sounds.py OUT_DIR [NAME ...]
+           make_sounds.py --report DATA_DIR   (levels of the built sounds)
 The asset build imports it and calls make(name, out_path, work_dir) per sound.
 """
 
@@ -11,9 +12,40 @@ import subprocess
 import sys
 import tempfile
 
+import levels
+
 RATE = 44100
-# Peak level of every sound after normalising: loud enough, never clipping.
+# Working level of a sound before mastering.
 PEAK_DB = -3
+
+# Mastering: (loudness of the loudest stretch in LUFS, true-peak ceiling in dBTP)
+# for each kind of sound, loudness as heard with a mono sound on both speakers.
+# The game plays effects at full volume and the music at 0.35 under
+# everything, and any two effects may overlap, so the ceilings are set for the
+# worst case: on the call screen the voice's peak plus an effect's plus the
+# music's stays below full scale (0.69 + 0.16 + 0.12); elsewhere (leaving the
+# call screen stops every effect) two effects and the music do (0.28 + 0.28 +
+# 0.12). Within them the voice is the loudest thing in a call, effects sit
+# clearly below it and the music below everything. A sound whose ceiling
+# comes first ends up quieter than its target.
+LEVELS = {
+    "voice": (-13.0, -3.2),
+    "call": (-21.0, -16.0),
+    "effect": (-21.0, -11.0),
+    "music": (-18.0, -9.5),
+}
+KIND = {"princess_Voice.mp3": "voice", "bg_Music.mp3": "music"}
+# Effects that can sound while the caller speaks: the call screen's own and the settings panel's tap.
+KIND.update((n, "call") for n in ("princess_Calling.mp3", "calling.mp3", "Call_Rec_Cut.mp3", "chat.mp3",
+                                  "button_Click.mp3", "tap_button.mp3"))
+# Effects that ask for another loudness than the others.
+TARGET = {
+    "princess_Calling.mp3": -19.0,  # the ringtone must be heard across the room, still below the voice
+    "dianti2.mp3": -19.0,           # the reward chime
+    "towel RUB.mp3": -24.0,         # loops for as long as the child rubs
+}
+# Encoding can raise the peaks a little: aim this far below each ceiling.
+ENCODER_MARGIN_DB = 0.3
 
 # Equal-tempered note names -> Hz (A4 = 440).
 _STEPS = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
@@ -164,16 +196,23 @@ def calling(ws):
 
 
 GREETING = "Hello! It's me, the princess! How are you?"
+# The caller speaks a moment after picking up, once the answer's click and beeps are over.
+VOICE_LEAD_IN = 0.35
 
 
 def princess_voice(ws):
+    """The greeting in festival's HTS voice of a young woman (cmu_us_slt_arctic_hts)."""
     raw = ws.new()
-    subprocess.run(["espeak-ng", "-v", "en+f3", "-p", "70", "-s", "150", "-w", raw, GREETING],
-                   check=True, capture_output=True)
-    # Trim the synthesiser's leading and trailing silence.
-    trimmed = ws.sox(raw, "-r", RATE, "-c", "1", "{out}", "silence", "1", "0.01", "0.5%",
-                     "reverse", "silence", "1", "0.01", "0.5%", "reverse")
-    return ws.sox(trimmed, "{out}", "fade", "t", "0.01", "-0", "0.05")
+    res = subprocess.run(["text2wave", "-eval", "(voice_cmu_us_slt_arctic_hts)", "-o", raw],
+                         input=GREETING, capture_output=True, text=True)
+    if res.returncode != 0 or not os.path.exists(raw):
+        raise RuntimeError("text2wave failed (apt-get install festival festvox-us-slt-hts): "
+                           + res.stderr.strip())
+    # Trim the synthesiser's leading and trailing silence and any rumble below the voice.
+    trimmed = ws.sox(raw, "-r", RATE, "-c", "1", "-b", "16", "{out}", "highpass", "70",
+                     "silence", "1", "0.01", "0.5%", "reverse", "silence", "1", "0.01", "0.5%", "reverse")
+    faded = ws.sox(trimmed, "{out}", "fade", "t", "0.01", "-0", "0.05")
+    return ws.sox(faded, "{out}", "pad", f"{VOICE_LEAD_IN:.2f}", "0")
 
 
 # ---- short clicks and pops: each a different gesture ----
@@ -240,23 +279,64 @@ SOUNDS = {
 }
 
 
+def level_of(name):
+    """(loudness target, true-peak ceiling) of a sound."""
+    target, ceiling = LEVELS[KIND.get(name, "effect")]
+    return TARGET.get(name, target), ceiling
+
+
+def encode(ws, wav, gain_db, out_path):
+    """Writes wav with the gain as MP3 to out_path; returns the levels of the decoded file."""
+    mastered = ws.sox(wav, "{out}", "gain", f"{gain_db:.2f}")
+    subprocess.run(["lame", "--quiet", "-q", "2", "-b", "128", "--resample", "44.1", mastered, out_path],
+                   check=True, capture_output=True)
+    decoded = ws.new()
+    subprocess.run(["lame", "--quiet", "--decode", out_path, decoded], check=True, capture_output=True)
+    return levels.measure(decoded)
+
+
 def make(name, out_path, work_dir):
-    """Synthesises sound `name` and writes it as MP3 to out_path."""
+    """Synthesises sound `name`, masters it to its level and writes it as MP3 to out_path."""
     ws = Workspace(work_dir)
     try:
         wav = SOUNDS[name](ws)
         level = ws.sox(wav, "-r", RATE, "-c", "1", "-b", "16", "{out}", "norm", str(PEAK_DB))
+        target, ceiling = level_of(name)
+        raw = levels.measure(level)
+        gain = min(target - raw.loudness, ceiling - ENCODER_MARGIN_DB - raw.true_peak)
         tmp = out_path + ".part"
-        subprocess.run(["lame", "--quiet", "-q", "2", "-b", "128", "--resample", "44.1",
-                        level, tmp], check=True, capture_output=True)
-        os.replace(tmp, out_path)
+        for _attempt in range(4):
+            got = encode(ws, level, gain, tmp)
+            if got.true_peak <= ceiling and got.clipped == 0:
+                os.replace(tmp, out_path)
+                return
+            gain -= got.true_peak - ceiling + 0.1
+        raise RuntimeError(f"{name}: true peak {got.true_peak:.2f} dBTP stays above {ceiling} dBTP")
     finally:
         ws.close()
+
+
+def report(data_dir):
+    """One line per built sound: loudness, true peak, clipped samples."""
+    for name in SOUNDS:
+        ws = Workspace(tempfile.gettempdir())
+        try:
+            decoded = ws.new()
+            subprocess.run(["lame", "--quiet", "--decode", os.path.join(data_dir, name), decoded],
+                           check=True, capture_output=True)
+            got = levels.measure(decoded)
+        finally:
+            ws.close()
+        print(f"{name:22} {KIND.get(name, 'effect'):7} {got.loudness:6.1f} LUFS  "
+              f"{got.true_peak:6.2f} dBTP  {got.clipped} clipped  {got.seconds:5.2f} s")
 
 
 if __name__ == "__main__":
     if len(sys.argv) < 2:
         sys.exit(__doc__)
+    if sys.argv[1] == "--report" and len(sys.argv) == 3:
+        report(sys.argv[2])
+        sys.exit(0)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     for n in sys.argv[2:] or SOUNDS:

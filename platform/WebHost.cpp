@@ -1,0 +1,50 @@
+#include "platform/WebHost.hpp"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/Paths.hpp"
+
+namespace {
+const char kSnapshot[] = "Image_Save.png";
+}
+
+bool WebHost::callStaticVoid(const char* method, const char* signature) {
+    if (std::strcmp(signature, "()V") != 0) return false;
+    if (std::strcmp(method, "FinishApp") == 0) {
+        m_page.confirmExit();
+    } else if (std::strcmp(method, "SaveImageToAlbum") == 0) {
+        offerSnapshot(false);
+    } else if (std::strcmp(method, "ShowShareDailog") == 0) {
+        offerSnapshot(true);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool WebHost::callConnectivity(const char*, const char*, bool* found) {
+    *found = false;
+    return false;
+}
+
+bool WebHost::offerSnapshot(bool share) {
+    const char* what = share ? "share" : "photo not saved";
+    const std::string path = eng::writablePath(kSnapshot);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        eng::log("%s: cannot read %s: %s", what, path.c_str(), std::strerror(errno));
+        return false;
+    }
+    std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (png.empty() || in.bad()) {
+        eng::log("%s: %s is empty or unreadable", what, path.c_str());
+        return false;
+    }
+    m_page.offerPicture(png, share);
+    eng::log("%s", share ? "share: picture handed to the page" : "photo offered as a download");
+    return true;
+}

@@ -1,0 +1,61 @@
+# The browser build (emcmake; tools/web/build.sh drives it). The libraries
+# come from Debian's sources through tools/web/build_deps.py; the program
+# becomes a page: toyphone.js, toyphone.wasm and toyphone.data (the data
+# folder packed) beside index.html and the page's own files.
+set(TOYPHONE_WEB_PREFIX "" CACHE PATH "Prefix that tools/web/build_deps.py built the libraries into")
+if(NOT EXISTS "${TOYPHONE_WEB_PREFIX}/lib/libSDL2.a")
+  message(FATAL_ERROR "TOYPHONE_WEB_PREFIX must name the prefix that tools/web/build_deps.py printed")
+endif()
+set(_web ${TOYPHONE_WEB_PREFIX})
+
+# The same target names as the desktop's pkg-config targets.
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SDL2 PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${_web}/include/SDL2;${_web}/include"
+  INTERFACE_LINK_LIBRARIES "${_web}/lib/libSDL2_mixer.a;${_web}/lib/libSDL2_ttf.a;${_web}/lib/libSDL2_image.a;${_web}/lib/libSDL2.a;${_web}/lib/libfreetype.a;${_web}/lib/libpng16.a;${_web}/lib/libz.a")
+add_library(PkgConfig::LIBPNG INTERFACE IMPORTED)
+set_target_properties(PkgConfig::LIBPNG PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES "${_web}/include"
+  INTERFACE_LINK_LIBRARIES "${_web}/lib/libpng16.a;${_web}/lib/libz.a")
+# GLES2 is emscripten's own WebGL 1.
+add_library(PkgConfig::GLES2 INTERFACE IMPORTED)
+
+set(TOYPHONE_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+
+# SDL's audio resumes the browser's audio context with these JavaScript
+# helpers (in a file: their names start with "$", which no shell must see).
+file(WRITE ${CMAKE_BINARY_DIR}/library-functions.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+
+# Makes `target` the page's program and copies the page's files beside it.
+function(toyphone_web_page target)
+  set(page ${TOYPHONE_WEB_PAGE_DIR})
+  set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${page})
+  target_link_options(${target} PRIVATE
+    "SHELL:--preload-file ${TOYPHONE_DATA_DIR}@/data"
+    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
+    -sENVIRONMENT=web
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json"
+    "-sEXPORTED_RUNTIME_METHODS=['FS']")
+  # The packed data follows the data folder.
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/assets/assets.stamp)
+
+  set(outputs)
+  foreach(name index.html page.js page.css)
+    add_custom_command(OUTPUT ${page}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/platform/web/${name} ${page}/${name}
+      DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/${name})
+    list(APPEND outputs ${page}/${name})
+  endforeach()
+  # The licences of the libraries compiled into the page and of the packed font.
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/licences.stamp
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${TOYPHONE_WEB_PREFIX}/share/toyphone-web/licences ${page}/licences
+    COMMAND ${CMAKE_COMMAND} -E copy ${TOYPHONE_WEB_PREFIX}/share/toyphone-web/versions.txt ${page}/licences/versions.txt
+    COMMAND ${CMAKE_COMMAND} -E copy ${TOYPHONE_DATA_DIR}/GOTHICI.LICENSE.txt ${page}/licences/GOTHICI.LICENSE.txt
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/licences.stamp
+    DEPENDS ${TOYPHONE_WEB_PREFIX}/share/toyphone-web/versions.txt ${CMAKE_BINARY_DIR}/assets/assets.stamp)
+  list(APPEND outputs ${CMAKE_BINARY_DIR}/licences.stamp)
+  add_custom_target(${target}_page ALL DEPENDS ${outputs})
+  # The stamp and the font licence come from the asset build: it must run first.
+  add_dependencies(${target}_page assets)
+endfunction()

@@ -1,0 +1,268 @@
+#!/usr/bin/env python3
+"""The page as a person uses it, in headless Chromium: real mouse, touch and
+key events on a letterboxed canvas, sound that waits for the first touch,
+and the grown-up gate in front of share and exit.
+
+    page_in_browser.py --page DIR [unittest options]
+"""
+import argparse
+import json
+import re
+import sys
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "web"))
+import images  # noqa: E402
+import serve  # noqa: E402
+from browser import Browser  # noqa: E402
+
+PAGE_DIR = None
+WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
+# Design points (origin bottom left) of what the tests press.
+PHONE_ICON = (220, 814)
+CHAT_ICON = (540, 814)
+SETTINGS = (69, 952)
+SHARE = (489, 952)
+COLOURING_ICON = (540, 650)   # with the home panel scrolled down
+COLOURING_CAMERA = (550, 780)
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve.start(PAGE_DIR)
+        cls.url = f"http://127.0.0.1:{cls.server.server_port}/"
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def open(self, width, height, query="trace=1", flags=()):
+        browser = Browser(width, height, extra_flags=flags)
+        self.addCleanup(browser.close)
+        browser.page("Page.navigate", url=self.url + "?" + query)
+        browser.wait_for("window.toyphone && toyphone.firstFrameAt")
+        return browser
+
+    def wait_for_line(self, browser, pattern, after=0, timeout=10):
+        """Index of the first page log line from `after` on that matches."""
+        expression = (f"(() => {{ const i = toyphone.lines.findIndex((l, i) => i >= {after} && "
+                      f"/{pattern}/.test(l)); return i < 0 ? null : i + 1; }})()")
+        return browser.wait_for(expression, timeout=timeout) - 1
+
+    def lines(self, browser):
+        return browser.evaluate("toyphone.lines.length")
+
+    def viewport(self, browser):
+        """Where the game shows its 768 x 1024 frame in the window: as large as fits, centred."""
+        width, height = json.loads(browser.evaluate("JSON.stringify([innerWidth, innerHeight])"))
+        scale = min(width / 768, height / 1024)
+        w, h = min(width, round(768 * scale)), min(height, round(1024 * scale))
+        return (width - w) // 2, (height - h) // 2, w, h
+
+    def to_page(self, browser, point):
+        x, y, w, h = self.viewport(browser)
+        return x + point[0] / 768 * w, y + (1024 - point[1]) / 1024 * h
+
+    def click_at(self, browser, x, y):
+        # A mouse moves to where it presses.
+        browser.page("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        for kind in ("mousePressed", "mouseReleased"):
+            browser.page("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+    def click(self, browser, point):
+        self.click_at(browser, *self.to_page(browser, point))
+
+    def touch(self, browser, point):
+        x, y = self.to_page(browser, point)
+        browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        time.sleep(0.05)
+        browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def drag(self, browser, start, end, steps=12):
+        (x0, y0), (x1, y1) = self.to_page(browser, start), self.to_page(browser, end)
+        browser.page("Input.dispatchMouseEvent", type="mouseMoved", x=x0, y=y0)
+        browser.page("Input.dispatchMouseEvent", type="mousePressed", x=x0, y=y0, button="left", clickCount=1)
+        for i in range(1, steps + 1):
+            time.sleep(0.03)
+            browser.page("Input.dispatchMouseEvent", type="mouseMoved", x=x0 + (x1 - x0) * i / steps,
+                         y=y0 + (y1 - y0) * i / steps, button="left", buttons=1)
+        browser.page("Input.dispatchMouseEvent", type="mouseReleased", x=x1, y=y1, button="left", clickCount=1)
+
+    def downloaded(self, browser):
+        """The one picture the page downloaded (waits for it)."""
+        deadline = time.monotonic() + 10
+        while True:
+            files = list(Path(browser.downloads).glob("toyphone-*.png"))
+            if files or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        self.assertEqual(len(files), 1, list(Path(browser.downloads).iterdir()))
+        self.assertEqual(images.size(str(files[0])), (768, 1024))
+        return files[0]
+
+    def key(self, browser, key, code, text=None):
+        down = {"text": text} if text else {}
+        browser.page("Input.dispatchKeyEvent", type="keyDown", key=key, code=key, windowsVirtualKeyCode=code, **down)
+        browser.page("Input.dispatchKeyEvent", type="keyUp", key=key, code=key, windowsVirtualKeyCode=code)
+
+    def test_the_game_is_letterboxed_and_taps_land_where_they_are_drawn(self):
+        # A landscape window: bands left and right. Mouse first, then a finger.
+        browser = self.open(1000, 700)
+        self.assertEqual(browser.evaluate("[canvas.width, canvas.height].join('x')"), "1000x700")
+        home = self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)  # the icons' opening glide
+        x, _, w, _ = self.viewport(browser)
+        self.assertEqual((x, w), (237, 525))
+        width, height, pixels = images.rgb_of_png(browser.screenshot())
+        for column in (x - 2, x + w + 1):
+            self.assertEqual(pixels[(350 * width + column) * 3:(350 * width + column) * 3 + 3], b"\0\0\0", column)
+        self.assertNotEqual(pixels[(350 * width + x + 2) * 3:(350 * width + x + 2) * 3 + 3], b"\0\0\0")
+        mark = self.lines(browser)
+        self.click(browser, PHONE_ICON)
+        self.wait_for_line(browser, "scene Calling_Screen", after=mark)
+        self.key(browser, "Escape", 27)
+        self.wait_for_line(browser, "scene Main_Level_1", after=home + 1)
+
+        # The window turns to portrait: the canvas follows, and a finger works as the mouse did.
+        browser.page("Emulation.setDeviceMetricsOverride", width=600, height=1000, deviceScaleFactor=1,
+                     mobile=False)
+        browser.wait_for("canvas.width === 600 && canvas.height === 1000")
+        time.sleep(1.6)
+        mark = self.lines(browser)
+        self.touch(browser, CHAT_ICON)
+        self.wait_for_line(browser, "scene Chat", after=mark)
+
+    def test_sound_waits_for_the_first_touch_and_pauses_while_the_tab_is_hidden(self):
+        browser = self.open(768, 1024, flags=["--autoplay-policy=document-user-activation-required"])
+        # Count what the mixer hands to the browser, and how loud it is.
+        browser.evaluate("""(() => {
+            const node = Module.SDL2.audio.scriptProcessorNode, mix = node.onaudioprocess;
+            window.audioBlocks = 0; window.audioPeak = 0;
+            node.onaudioprocess = (e) => {
+                audioBlocks++; mix(e);
+                for (const v of e.outputBuffer.getChannelData(0)) audioPeak = Math.max(audioPeak, Math.abs(v));
+            };
+        })()""")
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(0.5)
+        state = json.loads(browser.evaluate(
+            "JSON.stringify([Module.SDL2.audioContext.state, audioBlocks])"))
+        self.assertEqual(state, ["suspended", 0], "nothing may be mixed (and so lost) before the first touch")
+        self.touch(browser, (700, 100))
+        browser.wait_for("Module.SDL2.audioContext.state === 'running' && audioPeak > 0.01", timeout=5)
+
+        # Another tab in front hides the page: the game goes to the background until it is back.
+        mark = self.lines(browser)
+        other = browser.call("Target.createTarget", url="about:blank")["targetId"]
+        paused = self.wait_for_line(browser, "music-pause", after=mark)
+        browser.call("Target.closeTarget", targetId=other)
+        self.wait_for_line(browser, "music-resume", after=paused)
+
+    def gate(self, browser):
+        """The open gate: what it asks for, and the two digits it names."""
+        browser.wait_for("!document.getElementById('gate').hidden")
+        text = browser.evaluate("document.getElementById('gate-prompt').textContent")
+        m = re.fullmatch(r"Grown-ups: to (.+), press (\w+), then (\w+)\.", text)
+        self.assertIsNotNone(m, text)
+        self.assertNotEqual(m.group(2), m.group(3))
+        digits = browser.evaluate("[...document.querySelectorAll('#gate-digits button')].map(b => b.textContent)")
+        self.assertEqual(sorted(digits), [str(d) for d in range(10)])
+        self.assertEqual(browser.evaluate("document.activeElement.id"), "gate-stay")
+        return m.group(1), (WORDS.index(m.group(2)), WORDS.index(m.group(3)))
+
+    def press_digit(self, browser, digit):
+        rect = json.loads(browser.evaluate(
+            f"JSON.stringify(document.querySelector('#gate-digits [data-digit=\"{digit}\"]')"
+            ".getBoundingClientRect())"))
+        self.click_at(browser, rect["x"] + rect["width"] / 2, rect["y"] + rect["height"] / 2)
+
+    def test_exit_stays_unless_a_grown_up_presses_both_numbers_in_order(self):
+        browser = self.open(768, 1024)
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(0.3)
+        # Escape on the home screen asks to leave; Escape again answers "stay".
+        self.key(browser, "Escape", 27)
+        purpose, _ = self.gate(browser)
+        self.assertEqual(purpose, "leave Toyphone")
+        mark = self.lines(browser)
+        self.key(browser, "Escape", 27)
+        self.wait_for_line(browser, "grown-up gate: stay", after=mark)
+        self.assertTrue(browser.evaluate("document.getElementById('gate').hidden"))
+        # A tap beside the box, on an icon under the veil, stays and reaches nothing.
+        self.key(browser, "Escape", 27)
+        self.gate(browser)
+        mark = self.lines(browser)
+        self.click(browser, CHAT_ICON)
+        self.wait_for_line(browser, "grown-up gate: stay", after=mark)
+        time.sleep(0.5)
+        self.assertFalse(browser.evaluate(f"toyphone.lines.slice({mark}).some(l => /scene|Count/.test(l))"))
+        # Return presses Stay, which has the focus.
+        self.key(browser, "Escape", 27)
+        self.gate(browser)
+        mark = self.lines(browser)
+        self.key(browser, "Enter", 13, text="\r")
+        self.wait_for_line(browser, "grown-up gate: stay", after=mark)
+        # The numbers in the wrong order: stay.
+        self.key(browser, "Escape", 27)
+        _, (first, second) = self.gate(browser)
+        mark = self.lines(browser)
+        self.press_digit(browser, second)
+        self.wait_for_line(browser, "grown-up gate: stay", after=mark)
+        self.assertIn("trace=1", browser.evaluate("location.search"))
+        # Both in order: back to the page's start, a fresh game without the address's settings.
+        self.key(browser, "Escape", 27)
+        _, (first, second) = self.gate(browser)
+        self.press_digit(browser, first)
+        self.press_digit(browser, second)
+        browser.wait_for("location.search === '' && window.toyphone && toyphone.firstFrameAt")
+
+    def test_share_passes_the_gate_then_hands_over_the_picture(self):
+        browser = self.open(768, 1024)
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        self.click(browser, PHONE_ICON)
+        self.wait_for_line(browser, "scene Calling_Screen")
+        time.sleep(0.5)
+        self.click(browser, SETTINGS)
+        time.sleep(0.8)
+        self.click(browser, SHARE)
+        purpose, (first, second) = self.gate(browser)
+        self.assertEqual(purpose, "share the picture")
+        self.press_digit(browser, first)
+        self.press_digit(browser, second)
+        # Headless Chromium has no share sheet: the picture arrives as a download.
+        self.wait_for_line(browser, r"picture downloaded as toyphone-\d{8}-\d{6}\.png")
+        self.downloaded(browser)
+
+    def test_the_camera_downloads_the_picture_at_once(self):
+        browser = self.open(768, 1024)
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        self.drag(browser, (384, 250), (384, 750))
+        time.sleep(0.6)
+        self.click(browser, COLOURING_ICON)
+        self.wait_for_line(browser, "scene ColorBook")
+        time.sleep(0.8)
+        mark = self.lines(browser)
+        self.click(browser, COLOURING_CAMERA)
+        self.wait_for_line(browser, r"picture downloaded as toyphone-", after=mark)
+        self.assertTrue(browser.evaluate("document.getElementById('gate').hidden"))
+        self.downloaded(browser)
+
+
+def main():
+    global PAGE_DIR
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--page", type=Path, required=True)
+    args, rest = parser.parse_known_args()
+    PAGE_DIR = args.page.resolve()
+    unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()

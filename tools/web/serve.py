@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Serves the browser edition on this computer only.
+
+    python3 tools/web/serve.py [PAGE_DIR] [--port N]
+
+PAGE_DIR defaults to build/web/page; then open http://127.0.0.1:8000/.
+"""
+import argparse
+import functools
+import http.server
+import sys
+import threading
+from pathlib import Path
+
+
+class PageHandler(http.server.SimpleHTTPRequestHandler):
+    # Browsers compile WebAssembly while it downloads only when it says what it is.
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".data": "application/octet-stream",
+                      ".js": "text/javascript"}
+
+    def end_headers(self):
+        # A rebuilt page is seen on the next reload.
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+    def log_message(self, format, *args):
+        if self.server.verbose:
+            super().log_message(format, *args)
+
+
+def start(page_dir, port=0, verbose=False):
+    """A server for page_dir on 127.0.0.1 (port 0: any free one), answering
+    in a background thread. Returns the server; server.server_port is its port."""
+    handler = functools.partial(PageHandler, directory=str(page_dir))
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+    server.verbose = verbose
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def main():
+    root = Path(__file__).resolve().parents[2]
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("page_dir", nargs="?", type=Path, default=root / "build" / "web" / "page")
+    parser.add_argument("--port", type=int, default=8000)
+    args = parser.parse_args()
+    if not (args.page_dir / "index.html").exists():
+        sys.exit(f"no page in {args.page_dir}: build it with sh tools/web/build.sh")
+    server = start(args.page_dir, args.port, verbose=True)
+    print(f"toyphone: open http://127.0.0.1:{server.server_port}/ (Ctrl+C stops)", flush=True)
+    try:
+        threading.Event().wait()
+    except KeyboardInterrupt:
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
