@@ -98,6 +98,8 @@ void RenderTexture::clear(const Color4F& color) {
     begin();
     Renderer::instance().clearCurrentTarget(color);
     end();
+    // Transparent all over: only what is drawn from now on has pixels.
+    if (color.a <= 0.f) m_texture->markBlank();
 }
 
 Image RenderTexture::readImage() {

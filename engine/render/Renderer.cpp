@@ -80,6 +80,9 @@ constexpr size_t kStreamBytes = kMaxQuadsPerBatch * 4 * sizeof(QuadVertex);
 
 // Cutting pictures around opaque ones pays only for pieces of some size.
 constexpr long kMinCoverArea = 32 * 32;
+// A filtered picture is drawn in parts (its solid middle without blending)
+// only when the middle is big enough to pay for the extra draws.
+constexpr long kMinSolidArea = 64 * 64;
 // A picture cut into more pieces than this is drawn as it is.
 constexpr size_t kMaxFragments = 96;
 
@@ -395,7 +398,10 @@ struct ItemPlan {
     // left out and parts hidden behind later opaque pictures cut away.
     bool pieces = false;
     PixelRect bounds;
-    // World -> texture mapping of a piecewise quad, per axis in pixels.
+    // A filtered picture's solid middle: the pixels whose every sample falls
+    // on opaque texels, drawn without blending (empty: drawn whole).
+    PixelRect solid;
+    // World -> texture mapping of an axis-aligned quad, per axis in pixels.
     float px0 = 0, px1 = 0, py0 = 0, py2 = 0;
     struct Part {
         PixelRect rect;
@@ -433,6 +439,31 @@ PixelRect texelsToPixels(const ItemPlan& p, const Quad& q, const Texture& tex, i
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
+// Pixels whose centres lie strictly inside x0..x1 x y0..y1 (pixels).
+PixelRect innerPixels(float x0, float x1, float y0, float y1) {
+    const int ix0 = static_cast<int>(std::floor(x0 - 0.5f)) + 1, ix1 = static_cast<int>(std::ceil(x1 - 0.5f));
+    const int iy0 = static_cast<int>(std::floor(y0 - 0.5f)) + 1, iy1 = static_cast<int>(std::ceil(y1 - 0.5f));
+    return PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+// The solid middle of a filtered axis-aligned quad (see ItemPlan::solid):
+// its largest opaque part, one texel in from each side so that filtering
+// reaches only opaque texels, as the pixels whose centres fall inside.
+PixelRect solidPixels(const ItemPlan& p, const Quad& q, const Texture& tex) {
+    const TextureCoverage::Part* best = nullptr;
+    for (const TextureCoverage::Part& part : tex.coverage().parts)
+        if (part.opaque && (!best || part.w * part.h > best->w * best->h)) best = &part;
+    if (!best || best->w < 3 || best->h < 3) return PixelRect();
+    const QuadVertex* v = q.v;
+    auto px = [&](float u) { return lerp(p.px0, p.px1, (u - v[0].u) / (v[1].u - v[0].u)); };
+    auto py = [&](float vv) { return lerp(p.py0, p.py2, (vv - v[0].v) / (v[2].v - v[0].v)); };
+    const float xa = px(static_cast<float>(best->x + 1) / tex.width());
+    const float xb = px(static_cast<float>(best->x + best->w - 1) / tex.width());
+    const float ya = py(static_cast<float>(best->y + 1) / tex.height());
+    const float yb = py(static_cast<float>(best->y + best->h - 1) / tex.height());
+    return innerPixels(std::min(xa, xb), std::max(xa, xb), std::min(ya, yb), std::max(ya, yb));
+}
+
 // Pixels whose centres lie strictly inside an axis-aligned quad.
 PixelRect innerPixels(const Target& t, const Quad& q) {
     const QuadVertex* v = q.v;
@@ -440,11 +471,8 @@ PixelRect innerPixels(const Target& t, const Quad& q) {
     const float sx = static_cast<float>(t.pixelWidth) / t.worldWidth;
     const float sy = static_cast<float>(t.pixelHeight) / t.worldHeight;
     const float ox = static_cast<float>(t.originX), oy = static_cast<float>(t.originY);
-    const float x0 = ox + std::min(v[0].x, v[1].x) * sx, x1 = ox + std::max(v[0].x, v[1].x) * sx;
-    const float y0 = oy + std::min(v[0].y, v[2].y) * sy, y1 = oy + std::max(v[0].y, v[2].y) * sy;
-    const int ix0 = static_cast<int>(std::floor(x0 - 0.5f)) + 1, ix1 = static_cast<int>(std::ceil(x1 - 0.5f));
-    const int iy0 = static_cast<int>(std::floor(y0 - 0.5f)) + 1, iy1 = static_cast<int>(std::ceil(y1 - 0.5f));
-    return PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+    return innerPixels(ox + std::min(v[0].x, v[1].x) * sx, ox + std::max(v[0].x, v[1].x) * sx,
+                       oy + std::min(v[0].y, v[2].y) * sy, oy + std::max(v[0].y, v[2].y) * sy);
 }
 
 Plan planRecord(const FrameRecord& record, const Target& t) {
@@ -463,14 +491,20 @@ Plan planRecord(const FrameRecord& record, const Target& t) {
         p.program = allWhite(item.quad) && item.serial != ~0ull ? kPlain : kModulate;
         const bool opaqueTexture = !tex || (tex->coverage().known && tex->coverage().opaque);
         p.opaqueColour = allOpaqueColour(item.quad) && overBlend(item.blend);
-        p.pieces = p.nearest && uniformColour(item.quad) && tex->coverage().known && zeroKeepsTarget(item.blend);
+        const QuadVertex* v = item.quad.v;
+        const bool axisAligned = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x &&
+                                 v[0].v == v[1].v && v[0].u == v[2].u && v[1].u != v[0].u && v[2].v != v[0].v;
+        p.px0 = static_cast<float>(t.originX) + v[0].x * sx;
+        p.px1 = static_cast<float>(t.originX) + v[1].x * sx;
+        p.py0 = static_cast<float>(t.originY) + v[0].y * sy;
+        p.py2 = static_cast<float>(t.originY) + v[2].y * sy;
+        p.pieces = p.nearest && uniformColour(item.quad) && zeroKeepsTarget(item.blend);
         if (p.pieces) {
-            const QuadVertex* v = item.quad.v;
-            p.px0 = static_cast<float>(t.originX) + v[0].x * sx;
-            p.px1 = static_cast<float>(t.originX) + v[1].x * sx;
-            p.py0 = static_cast<float>(t.originY) + v[0].y * sy;
-            p.py2 = static_cast<float>(t.originY) + v[2].y * sy;
-            for (const TextureCoverage::Part& part : tex->coverage().parts) {
+            // A picture drawn into has no known coverage: one see-through part.
+            TextureCoverage whole;
+            whole.parts.push_back(TextureCoverage::Part{0, 0, tex->width(), tex->height(), false});
+            const TextureCoverage& coverage = tex->coverage().known ? tex->coverage() : whole;
+            for (const TextureCoverage::Part& part : coverage.parts) {
                 PixelRect r = intersect(texelsToPixels(p, item.quad, *tex, part.x, part.y, part.w, part.h), clip);
                 if (r.empty()) continue;
                 const bool opaque = part.opaque && p.opaqueColour;
@@ -480,6 +514,12 @@ Plan planRecord(const FrameRecord& record, const Target& t) {
         } else if (p.opaqueColour && opaqueTexture) {
             PixelRect inner = intersect(innerPixels(t, item.quad), clip);
             if (inner.area() >= kMinCoverArea) plan.covers.push_back(Cover{inner, i});
+        } else if (p.opaqueColour && tex && tex->coverage().known && axisAligned) {
+            const PixelRect solid = intersect(solidPixels(p, item.quad, *tex), clip);
+            if (solid.area() >= kMinSolidArea) {
+                p.solid = solid;
+                plan.covers.push_back(Cover{solid, i});
+            }
         }
     }
     std::stable_sort(plan.covers.begin(), plan.covers.end(), [](const Cover& a, const Cover& b) {
@@ -582,9 +622,27 @@ void drawPlannedItem(State& s, const FrameRecord& record, const Plan& plan, size
         drawPieces(s, item, p, mixed, false);
         return;
     }
-    std::vector<PixelRect> visible{intersect(p.bounds, area)};
-    if (visible.front().area() >= kMinCoverArea && !cutHidden(plan, i, area, visible)) return;
     const Texture* tex = item.texture;
+    const PixelRect box = intersect(p.bounds, area);
+    const PixelRect solid = intersect(p.solid, area);
+    if (!solid.empty()) {
+        // The same quad through scissors: its middle without blending, the rest blended.
+        std::vector<PixelRect> middle{solid}, rest;
+        subtract(box, solid, rest);
+        if (!cutHidden(plan, i, area, middle)) middle.clear();
+        if (!cutHidden(plan, i, area, rest)) rest.clear();
+        for (const PixelRect& r : middle) {
+            setScissor(s, false, r);
+            queueVertices(s, tex->glId(), tex, p.nearest, true, p.program, item.blend, item.quad.v);
+        }
+        for (const PixelRect& r : rest) {
+            setScissor(s, false, r);
+            queueVertices(s, tex->glId(), tex, p.nearest, false, p.program, item.blend, item.quad.v);
+        }
+        return;
+    }
+    std::vector<PixelRect> visible{box};
+    if (visible.front().area() >= kMinCoverArea && !cutHidden(plan, i, area, visible)) return;
     const bool opaqueTexture = !tex || (tex->coverage().known && tex->coverage().opaque);
     queueVertices(s, tex ? tex->glId() : s.whiteTexture, tex, p.nearest, p.opaqueColour && opaqueTexture,
                   p.program, item.blend, item.quad.v);

@@ -5,6 +5,7 @@
 #include <SDL_opengles2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Log.hpp"
@@ -78,9 +79,33 @@ void Texture::applyFilter(bool nearest) const {
     m_nearestApplied = nearest;
 }
 
+void Texture::markBlank() {
+    m_tracksInk = true;
+    m_inked = Rect();
+    m_coverage = TextureCoverage();
+    m_coverage.known = true;
+}
+
 void Texture::markChanged(const Rect& area) {
     ++m_version;
     m_coverage = TextureCoverage();
+    if (m_tracksInk) {
+        const float x0 = std::max(0.f, std::floor(area.getMinX())), y0 = std::max(0.f, std::floor(area.getMinY()));
+        const float x1 = std::min(static_cast<float>(m_width), std::ceil(area.getMaxX()));
+        const float y1 = std::min(static_cast<float>(m_height), std::ceil(area.getMaxY()));
+        if (x1 > x0 && y1 > y0) {
+            const bool had = m_inked.size.width > 0.f && m_inked.size.height > 0.f;
+            const float ux0 = had ? std::min(x0, m_inked.getMinX()) : x0, uy0 = had ? std::min(y0, m_inked.getMinY()) : y0;
+            const float ux1 = had ? std::max(x1, m_inked.getMaxX()) : x1, uy1 = had ? std::max(y1, m_inked.getMaxY()) : y1;
+            m_inked = Rect(ux0, uy0, ux1 - ux0, uy1 - uy0);
+        }
+        // Rows as the texture stores them, which is how coverage counts them.
+        m_coverage.known = true;
+        if (m_inked.size.width > 0.f)
+            m_coverage.parts.push_back(TextureCoverage::Part{
+                static_cast<int>(m_inked.getMinX()), static_cast<int>(m_inked.getMinY()),
+                static_cast<int>(m_inked.size.width), static_cast<int>(m_inked.size.height), false});
+    }
     m_changes.push_back(Change{m_version, area});
     if (m_changes.size() > kKeptChanges) m_changes.pop_front();
 }

@@ -50,9 +50,12 @@ public:
     // Counts the changes of its pixels after the upload (drawing into it).
     uint32_t version() const { return m_version; }
     // Records that the pixels inside `area` (texels, rows counted from the
-    // bottom as a framebuffer holds them) were drawn over; forgets what is
-    // known of the coverage.
+    // bottom as a framebuffer holds them) were drawn over. The coverage then
+    // holds one see-through part around everything drawn since markBlank,
+    // or is unknown.
     void markChanged(const Rect& area);
+    // All texels are transparent now (a render target cleared).
+    void markBlank();
     // The texels changed after `version`, rows counted from the bottom; the
     // whole picture when that is no longer known.
     Rect changedSince(uint32_t version) const;
@@ -73,6 +76,9 @@ private:
     };
     std::deque<Change> m_changes;
     TextureCoverage m_coverage;
+    // Texels that may have ink since markBlank (valid while m_tracksInk).
+    bool m_tracksInk = false;
+    Rect m_inked;
 };
 
 // The coverage of premultiplied RGBA pixels (rows top to bottom) in cells of

@@ -59,7 +59,9 @@ TEST_F(PictureUseTest, DrawingIntoARenderTextureRecordsTheTexelsItChanged) {
     RefPtr<RenderTexture> rt(RenderTexture::create(64, 32));
     Texture* t = rt->getTexture();
     const uint32_t fresh = t->version();
-    EXPECT_FALSE(t->coverage().known);
+    // A new render texture is transparent all over.
+    EXPECT_TRUE(t->coverage().known);
+    EXPECT_TRUE(t->coverage().parts.empty());
 
     std::vector<uint8_t> px(4 * 4 * 4, 255);
     RefPtr<Sprite> dot(Sprite::createWithTexture(Texture::createFromPixels(4, 4, px.data())));
@@ -83,6 +85,8 @@ TEST_F(PictureUseTest, DrawingIntoARenderTextureRecordsTheTexelsItChanged) {
     const Rect both = t->changedSince(fresh);
     EXPECT_EQ(both.getMinX(), 7.f);
     EXPECT_EQ(both.getMaxX(), 53.f);
+    // Its pixels are somewhere around both dots, nowhere else.
+    EXPECT_EQ(describe(t->coverage().parts), describe({{7, 5, 46, 18, false}}));
     EXPECT_EQ(t->changedSince(afterOne).getMinX(), 47.f);
     EXPECT_EQ(t->changedSince(t->version()).size.width, 0.f);
 
@@ -93,6 +97,9 @@ TEST_F(PictureUseTest, DrawingIntoARenderTextureRecordsTheTexelsItChanged) {
     rt->clear(Color4F(0, 0, 0, 0));
     EXPECT_EQ(t->changedSince(now).size.width, 64.f);
     EXPECT_EQ(t->changedSince(now).size.height, 32.f);
+    EXPECT_TRUE(t->coverage().known && t->coverage().parts.empty());
+    rt->clear(Color4F(1, 1, 1, 1));
+    EXPECT_EQ(describe(t->coverage().parts), describe({{0, 0, 64, 32, false}}));
     AutoreleasePool::drain();
 }
 
