@@ -85,6 +85,8 @@ constexpr long kMinCoverArea = 32 * 32;
 constexpr long kMinSolidArea = 64 * 64;
 // A picture cut into more pieces than this is drawn as it is.
 constexpr size_t kMaxFragments = 96;
+// A filtered picture partly hidden is drawn through at most this many scissors.
+constexpr size_t kMaxScissoredParts = 8;
 
 enum ProgramKind { kModulate = 0, kPlain = 1 };
 
@@ -416,10 +418,82 @@ struct Cover {
     size_t item;
 };
 
+// Pixels whose centres lie strictly inside x0..x1 x y0..y1 (pixels).
+PixelRect innerPixels(float x0, float x1, float y0, float y1) {
+    const int ix0 = static_cast<int>(std::floor(x0 - 0.5f)) + 1, ix1 = static_cast<int>(std::ceil(x1 - 0.5f));
+    const int iy0 = static_cast<int>(std::floor(y0 - 0.5f)) + 1, iy1 = static_cast<int>(std::ceil(y1 - 0.5f));
+    return PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+// The same for an opaque picture that is turned: the pixels inside this
+// parallelogram (framebuffer pixels, corners in order around it).
+struct TurnedCover {
+    Vec2 corners[4];
+    size_t item;
+};
+
 struct Plan {
     std::vector<ItemPlan> items;
     std::vector<Cover> covers;  // by item, then largest first
+    std::vector<TurnedCover> turnedCovers;  // by item
 };
+
+// Where texture coordinates (u, v) of a quad land, in framebuffer pixels.
+Vec2 pixelAt(const Target& t, const Quad& q, float u, float v) {
+    const QuadVertex* c = q.v;
+    const float du1 = c[1].u - c[0].u, dv1 = c[1].v - c[0].v;
+    const float du2 = c[2].u - c[0].u, dv2 = c[2].v - c[0].v;
+    const float det = du1 * dv2 - du2 * dv1;
+    const float a = det != 0.f ? ((u - c[0].u) * dv2 - (v - c[0].v) * du2) / det : 0.f;
+    const float b = det != 0.f ? ((v - c[0].v) * du1 - (u - c[0].u) * dv1) / det : 0.f;
+    const float x = c[0].x + a * (c[1].x - c[0].x) + b * (c[2].x - c[0].x);
+    const float y = c[0].y + a * (c[1].y - c[0].y) + b * (c[2].y - c[0].y);
+    return Vec2(static_cast<float>(t.originX) + x * static_cast<float>(t.pixelWidth) / t.worldWidth,
+                static_cast<float>(t.originY) + y * static_cast<float>(t.pixelHeight) / t.worldHeight);
+}
+
+// Whether the point lies inside the parallelogram, at least `margin` pixels from its edges.
+bool insideTurned(const TurnedCover& c, const Vec2& p, float margin) {
+    const Vec2* k = c.corners;
+    const float turn = (k[1].x - k[0].x) * (k[2].y - k[1].y) - (k[1].y - k[0].y) * (k[2].x - k[1].x);
+    const float sign = turn < 0.f ? -1.f : 1.f;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 a = k[i], b = k[(i + 1) % 4];
+        const float len = a.distance(b);
+        if (len <= 0.f) return false;
+        const float side = ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) * sign / len;
+        if (side < margin) return false;
+    }
+    return true;
+}
+
+// A large upright rectangle of whole pixels inside a turned cover, centred
+// on it, with the shape of its box.
+PixelRect uprightInside(const TurnedCover& c) {
+    float x0 = c.corners[0].x, x1 = x0, y0 = c.corners[0].y, y1 = y0;
+    for (const Vec2& k : c.corners) {
+        x0 = std::min(x0, k.x);
+        x1 = std::max(x1, k.x);
+        y0 = std::min(y0, k.y);
+        y1 = std::max(y1, k.y);
+    }
+    const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, hw = (x1 - x0) / 2, hh = (y1 - y0) / 2;
+    auto fits = [&](float k) {
+        const Vec2 corners[4] = {{cx - k * hw, cy - k * hh}, {cx + k * hw, cy - k * hh}, {cx - k * hw, cy + k * hh},
+                                 {cx + k * hw, cy + k * hh}};
+        for (const Vec2& p : corners)
+            if (!insideTurned(c, p, 1.f)) return false;
+        return true;
+    };
+    float lo = 0.f, hi = 1.f;
+    for (int i = 0; i < 12; ++i) {
+        const float mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    if (lo <= 0.f) return PixelRect();
+    return innerPixels(cx - lo * hw, cx + lo * hw, cy - lo * hh, cy + lo * hh);
+}
+
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
@@ -439,12 +513,6 @@ PixelRect texelsToPixels(const ItemPlan& p, const Quad& q, const Texture& tex, i
     return PixelRect{x0, y0, x1 - x0, y1 - y0};
 }
 
-// Pixels whose centres lie strictly inside x0..x1 x y0..y1 (pixels).
-PixelRect innerPixels(float x0, float x1, float y0, float y1) {
-    const int ix0 = static_cast<int>(std::floor(x0 - 0.5f)) + 1, ix1 = static_cast<int>(std::ceil(x1 - 0.5f));
-    const int iy0 = static_cast<int>(std::floor(y0 - 0.5f)) + 1, iy1 = static_cast<int>(std::ceil(y1 - 0.5f));
-    return PixelRect{ix0, iy0, ix1 - ix0, iy1 - iy0};
-}
 
 // The solid middle of a filtered axis-aligned quad (see ItemPlan::solid):
 // its largest opaque part, one texel in from each side so that filtering
@@ -511,9 +579,35 @@ Plan planRecord(const FrameRecord& record, const Target& t) {
                 p.parts.push_back(ItemPlan::Part{r, opaque});
                 if (opaque && r.area() >= kMinCoverArea) plan.covers.push_back(Cover{r, i});
             }
-        } else if (p.opaqueColour && opaqueTexture) {
+        } else if (p.opaqueColour && opaqueTexture && axisAligned) {
             PixelRect inner = intersect(innerPixels(t, item.quad), clip);
             if (inner.area() >= kMinCoverArea) plan.covers.push_back(Cover{inner, i});
+        } else if (p.opaqueColour && !axisAligned) {
+            // Texture coordinates of the opaque area: all of it, or its largest
+            // opaque part one texel in (filtering reaches one texel out).
+            float u0 = v[0].u, u1 = v[1].u, v0 = v[0].v, v1 = v[2].v;
+            bool found = opaqueTexture;
+            if (!found && tex && tex->coverage().known) {
+                const TextureCoverage::Part* best = nullptr;
+                for (const TextureCoverage::Part& part : tex->coverage().parts)
+                    if (part.opaque && (!best || part.w * part.h > best->w * best->h)) best = &part;
+                if (best && best->w >= 32 && best->h >= 32) {
+                    u0 = static_cast<float>(best->x + 1) / tex->width();
+                    u1 = static_cast<float>(best->x + best->w - 1) / tex->width();
+                    v0 = static_cast<float>(best->y + 1) / tex->height();
+                    v1 = static_cast<float>(best->y + best->h - 1) / tex->height();
+                    found = true;
+                }
+            }
+            if (found && item.clip < 0) {
+                TurnedCover c{{pixelAt(t, item.quad, u0, v0), pixelAt(t, item.quad, u1, v0),
+                               pixelAt(t, item.quad, u1, v1), pixelAt(t, item.quad, u0, v1)},
+                              i};
+                plan.turnedCovers.push_back(c);
+                // The upright rectangle inside it hides what lies under it piece by piece.
+                const PixelRect inner = uprightInside(c);
+                if (inner.area() >= kMinSolidArea) plan.covers.push_back(Cover{inner, i});
+            }
         } else if (p.opaqueColour && tex && tex->coverage().known && axisAligned) {
             const PixelRect solid = intersect(solidPixels(p, item.quad, *tex), clip);
             if (solid.area() >= kMinSolidArea) {
@@ -606,6 +700,22 @@ void pushLevel(State& s, uint32_t framebufferId, int x, int y, int width, int he
     applyTarget(s);
 }
 
+// Whether the quad lies wholly inside a turned opaque picture drawn after it
+// (a pixel in from its edges: the quad's own pixels reach half a pixel out).
+bool hiddenByTurned(const Target& t, const Plan& plan, size_t i, const Quad& q) {
+    for (const TurnedCover& c : plan.turnedCovers) {
+        if (c.item <= i) continue;
+        bool inside = true;
+        for (const QuadVertex& v : q.v) {
+            const Vec2 p(static_cast<float>(t.originX) + v.x * static_cast<float>(t.pixelWidth) / t.worldWidth,
+                         static_cast<float>(t.originY) + v.y * static_cast<float>(t.pixelHeight) / t.worldHeight);
+            inside = inside && insideTurned(c, p, 1.f);
+        }
+        if (inside) return true;
+    }
+    return false;
+}
+
 void drawPlannedItem(State& s, const FrameRecord& record, const Plan& plan, size_t i, const PixelRect& area) {
     const DrawItem& item = record.items[i];
     const ItemPlan& p = plan.items[i];
@@ -643,9 +753,19 @@ void drawPlannedItem(State& s, const FrameRecord& record, const Plan& plan, size
     }
     std::vector<PixelRect> visible{box};
     if (visible.front().area() >= kMinCoverArea && !cutHidden(plan, i, area, visible)) return;
+    if (hiddenByTurned(s.targets.back(), plan, i, item.quad)) return;
     const bool opaqueTexture = !tex || (tex->coverage().known && tex->coverage().opaque);
-    queueVertices(s, tex ? tex->glId() : s.whiteTexture, tex, p.nearest, p.opaqueColour && opaqueTexture,
-                  p.program, item.blend, item.quad.v);
+    const GLuint glTex = tex ? tex->glId() : s.whiteTexture;
+    const bool opaque = p.opaqueColour && opaqueTexture;
+    // Partly hidden: the same quad through a few scissors around what hides it.
+    if (visible.size() > 1 && visible.size() <= kMaxScissoredParts) {
+        for (const PixelRect& r : visible) {
+            setScissor(s, false, r);
+            queueVertices(s, glTex, tex, p.nearest, opaque, p.program, item.blend, item.quad.v);
+        }
+        return;
+    }
+    queueVertices(s, glTex, tex, p.nearest, opaque, p.program, item.blend, item.quad.v);
 }
 
 void writePngError(png_structp png, png_const_charp message) {

@@ -2,6 +2,7 @@
 // is not drawn, and what shows around and through it is drawn as before.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "GlFixture.hpp"
@@ -86,6 +87,43 @@ TEST_F(RecordedFrameTest, WhatShowsAroundAndThroughOpaquePicturesIsDrawn) {
         {160, 194, Color4B(255, 0, 0, 255), "above it, in the margin"},
     };
     for (const auto& p : points) EXPECT_TRUE(at(img, p.x, p.y, p.want)) << p.where;
+}
+
+// The corners of a square of side `side` about (cx, cy), turned by `degrees`.
+Quad turnedSquare(float cx, float cy, float side, float degrees, Color4B c) {
+    Quad q = rectQuad(Rect(0, 0, side, side), c);
+    const float a = degrees * 3.14159265f / 180.f, cs = std::cos(a), sn = std::sin(a);
+    for (QuadVertex& v : q.v) {
+        const float x = v.x - side / 2, y = v.y - side / 2;
+        v.x = cx + x * cs - y * sn;
+        v.y = cy + x * sn + y * cs;
+    }
+    return q;
+}
+
+TEST_F(RecordedFrameTest, WhatATurnedOpaquePictureHidesIsNotDrawn) {
+    RefPtr<Texture> red = flat(64, Color4B(255, 0, 0, 255));
+    RefPtr<Texture> green = flat(64, Color4B(0, 255, 0, 255));
+    RefPtr<Texture> blue = flat(64, Color4B(0, 0, 255, 255));
+    // A small red square and a wide green band under a blue square turned by
+    // 10 degrees; the band reaches out on both sides.
+    r.beginFrame(kScreen, kScreen, kScreen, kScreen, kBlack);
+    r.drawQuad(red.get(), rectQuad(Rect(110, 110, 36, 36), kWhite), BlendFunc());
+    r.drawQuad(green.get(), rectQuad(Rect(0, 100, kScreen, 56), kWhite), BlendFunc());
+    r.drawQuad(blue.get(), turnedSquare(128, 128, 160, 10, kWhite), BlendFunc());
+    r.endFrame();
+    const Image img = r.readPixels(kScreen, kScreen);
+    EXPECT_TRUE(at(img, 128, 128, Color4B(0, 0, 255, 255)));
+    EXPECT_TRUE(at(img, 5, 128, Color4B(0, 255, 0, 255))) << "the band left of the square";
+    EXPECT_TRUE(at(img, 250, 128, Color4B(0, 255, 0, 255))) << "and right of it";
+    EXPECT_TRUE(at(img, 128, 20, Color4B(0, 0, 0, 255))) << "below the band, beside the square";
+    // The red square, wholly hidden, costs no draw call: the band (through a
+    // few scissors beside the square) and the square itself do.
+    r.beginFrame(kScreen, kScreen, kScreen, kScreen, kBlack);
+    r.drawQuad(red.get(), rectQuad(Rect(110, 110, 36, 36), kWhite), BlendFunc());
+    r.drawQuad(blue.get(), turnedSquare(128, 128, 160, 10, kWhite), BlendFunc());
+    r.endFrame();
+    EXPECT_EQ(r.drawCallsThisFrame(), 1u);
 }
 
 }  // namespace
