@@ -26,6 +26,8 @@ public:
 
     void startWithTarget(eng::Node* target) override;
     void stop() override;
+    // The sound starts with the run and stops at its end; nothing between.
+    double quietTime(bool) const override { return remaining(); }
 
 private:
     std::string m_fileName;

@@ -1,11 +1,14 @@
 #include "engine/core/Director.hpp"
 
+#include <algorithm>
+
 #include "engine/core/Layer.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Transition.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/Texture.hpp"
 #include "engine/time/ActionManager.hpp"
 #include "engine/time/Scheduler.hpp"
 
@@ -75,6 +78,7 @@ void Director::setNextScene() {
         old->cleanup();
     }
     m_running = next;
+    m_sceneWent = m_sceneWent || old;
     if (transition) {
         transition->onEnter();
         transition->start(old.get());
@@ -89,6 +93,7 @@ void Director::finishTransition(Scene* incoming) {
     RefPtr<Scene> keep(incoming);
     RefPtr<Scene> transition = m_running;
     m_running = incoming;
+    m_sceneWent = true;
     if (transition && transition.get() != incoming) {
         transition->onExit();
         transition->cleanup();
@@ -102,6 +107,10 @@ void Director::step(float dt) {
     m_scheduler->update(dt);
     if (m_next) setNextScene();
     AutoreleasePool::drain();
+    if (m_sceneWent) {
+        m_sceneWent = false;
+        TextureCache::instance().removeUnusedTextures();
+    }
 }
 
 void Director::drawScene() {
@@ -110,11 +119,20 @@ void Director::drawScene() {
     Rect vp = m_view ? m_view->getDrawableViewport() : Rect(0, 0, win.width, win.height);
     r.beginFrame(static_cast<int>(vp.origin.x), static_cast<int>(vp.origin.y), static_cast<int>(vp.size.width),
                  static_cast<int>(vp.size.height), win.width, win.height, Color4F(0, 0, 0, 1));
+    visitScene(r);
+    r.endFrame();
+}
+
+void Director::visitScene(Renderer& renderer) {
     // Before the first step nothing runs yet: the scene about to run is what
     // the screen shows first (drawing changes no timing).
     Scene* shown = m_running ? m_running.get() : m_next.get();
-    if (shown) shown->visit(r, Affine::identity());
-    r.endFrame();
+    if (shown) shown->visit(renderer, Affine::identity());
+}
+
+double Director::quietTime() const {
+    if (m_next) return 0.0;
+    return std::min(m_actions->quietTime(), m_scheduler->quietTime());
 }
 
 void Director::reset() {

@@ -12,6 +12,7 @@ class ActionManager;
 class EventDispatcher;
 class GLView;
 class Node;
+class Renderer;
 class Scene;
 class Scheduler;
 
@@ -46,10 +47,17 @@ public:
     bool isSendCleanupToScene() const { return true; }
 
     // One frame: pending scene swap, actions, timers, then the pool drain.
+    // After a scene has gone, the pictures no scene uses are let go.
     void step(float dt);
     // Draws the running scene into the current framebuffer (before the
     // first scene has run, the one about to run).
     void drawScene();
+    // Hands the scene that drawScene shows to a renderer already in a frame.
+    void visitScene(Renderer& renderer);
+    // Engine time from now during which steps would change nothing that can
+    // be seen or heard and call nothing: no timer falls due, no running
+    // action of a shown node moves on (0: the next step may change something).
+    double quietTime() const;
 
     void setAnimationInterval(double seconds) { m_interval = seconds; }
     double getAnimationInterval() const { return m_interval; }
@@ -88,6 +96,7 @@ private:
     unsigned long m_frames = 0;
     bool m_animating = true;
     bool m_displayStats = false;
+    bool m_sceneWent = false;
 };
 
 }  // namespace eng

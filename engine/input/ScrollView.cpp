@@ -6,6 +6,7 @@
 #include "engine/core/Director.hpp"
 
 #include "engine/input/TouchBinding.hpp"
+#include "engine/time/Scheduler.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace eng {
@@ -45,6 +46,8 @@ bool ScrollView::init() {
 
     // One clock for scrolling over time and springing back; idle frames do nothing.
     schedule([this](float dt) { step(dt); }, 0.f, "ScrollView.step");
+    Director::getInstance()->getScheduler()->setIdleWhile(
+        "ScrollView.step", static_cast<Node*>(this), [this] { return !m_anim.active && !m_glide.active; });
     return true;
 }
 

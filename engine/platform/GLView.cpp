@@ -1,5 +1,8 @@
 #include "engine/platform/GLView.hpp"
 
+#ifndef __EMSCRIPTEN__
+#include <EGL/egl.h>
+#endif
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -25,6 +28,21 @@ void applyIcon(SDL_Window* window) {
     }
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
+}
+
+// Asks an EGL window surface to keep its pixels over a swap, so that a frame
+// can be drawn over the one before without copying that back first.
+bool keepPixelsOverSwap() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+    if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+    if (!eglSurfaceAttrib(display, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED)) return false;
+    EGLint behaviour = 0;
+    return eglQuerySurface(display, surface, EGL_SWAP_BEHAVIOR, &behaviour) && behaviour == EGL_BUFFER_PRESERVED;
+#endif
 }
 }  // namespace
 
@@ -76,23 +94,41 @@ bool GLView::init(const std::string& name) {
         height = static_cast<int>(height * fit);
         m_frame = Size(static_cast<float>(width), static_cast<float>(height));
     }
+    // EGL where the window system offers a choice: its surfaces can keep
+    // their pixels over a swap. Without EGL, the window system's own GL.
+    if (!m_headless) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
 #endif
-    SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          width, height, flags);
-    if (!window) {
-        log("cannot create the window: %s", SDL_GetError());
-        return false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::string failure;
+    for (int attempt = 0; attempt < 2 && !context; ++attempt) {
+        if (attempt == 1) {
+            if (m_headless || !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE)) break;
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+            SDL_GL_UnloadLibrary();
+        }
+        window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                  flags);
+        if (!window) {
+            failure = std::string("cannot create the window: ") + SDL_GetError();
+            continue;
+        }
+        context = SDL_GL_CreateContext(window);
+        if (!context) {
+            failure = std::string("cannot create the GL context: ") + SDL_GetError();
+            SDL_DestroyWindow(window);
+            window = nullptr;
+        }
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
     if (!context) {
-        log("cannot create the GL context: %s", SDL_GetError());
-        SDL_DestroyWindow(window);
+        log("%s", failure.c_str());
         return false;
     }
     SDL_GL_MakeCurrent(window, context);
 #ifndef __EMSCRIPTEN__  // A browser paces its animation frames itself.
     SDL_GL_SetSwapInterval(m_headless ? 0 : 1);
 #endif
+    m_keepsPixels = m_headless || keepPixelsOverSwap();
     m_window = window;
     m_context = context;
     m_windowSize = m_drawableSize = m_frame;

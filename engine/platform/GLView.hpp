@@ -63,6 +63,9 @@ public:
 
     // Shows the drawn frame (a window swaps buffers; off-screen does nothing).
     void present();
+    // The framebuffer still holds the frame after present() (a window whose
+    // swap keeps its pixels, or an off-screen surface, which never swaps).
+    bool keepsPixelsOverPresent() const { return m_keepsPixels; }
     bool isHeadless() const { return m_headless; }
     const std::string& getName() const { return m_name; }
 
@@ -76,6 +79,7 @@ private:
     Size m_design;
     bool m_hasDesign = false;
     bool m_headless = false;
+    bool m_keepsPixels = false;
     void* m_window = nullptr;
     void* m_context = nullptr;
 };

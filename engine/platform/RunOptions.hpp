@@ -23,6 +23,9 @@ struct RunOptions {
     bool hasSeed = false;
     uint32_t seed = 0;
     std::string writable;
+    // Headless: compose frames only when the window would (something
+    // changed) and shoot the picture it would show.
+    bool skipFrames = false;
     // --help and --version: print and leave without starting.
     bool help = false;
     bool version = false;

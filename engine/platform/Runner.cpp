@@ -8,17 +8,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "engine/audio/Audio.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/FramePacer.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/platform/Paths.hpp"
@@ -52,23 +57,52 @@ bool writeShot(const std::string& file) {
 
 class ProgramTourHost : public TourHost {
 public:
-    explicit ProgramTourHost(Application& app) : m_app(app) {}
+    ProgramTourHost(Application& app, bool skipFrames) : m_app(app), m_pacer(kHeadlessStep), m_skip(skipFrames) {
+        // The window shows the scene about to run before the first step.
+        if (m_skip) look();
+    }
     void stepFrame() override {
         Director* d = Director::getInstance();
-        if (d->isAnimating()) d->step(kHeadlessStep);
+        if (!d->isAnimating()) return;
+        d->step(kHeadlessStep);
+        ++m_frame;
+        if (m_skip && m_frame >= m_wakeFrame) look();
+    }
+    void afterInput() override {
+        if (m_skip) look();
     }
     void background() override { m_app.applicationDidEnterBackground(); }
-    void foreground() override { m_app.applicationWillEnterForeground(); }
+    void foreground() override {
+        m_app.applicationWillEnterForeground();
+        if (m_skip) look();
+    }
     bool shot(const std::string& file) override {
         m_lastShot = file;
-        return writeShot(file);
+        if (!m_skip) return writeShot(file);
+        // What the window shows: the picture presented last.
+        m_pacer.show();
+        Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
+        return savePng(file, Renderer::instance().readPixels(static_cast<int>(frame.width),
+                                                             static_cast<int>(frame.height)));
     }
     const std::string& lastShot() const { return m_lastShot; }
     bool stopRequested() override { return stopSignal() != 0; }
 
 private:
+    // The window's loop awake: it composes, and sleeps until the frame
+    // something can change again.
+    void look() {
+        if (!Director::getInstance()->isAnimating()) return;
+        m_pacer.compose();
+        m_wakeFrame = m_frame + 1 + static_cast<uint64_t>(m_pacer.quietFrames());
+    }
+
     Application& m_app;
     std::string m_lastShot;
+    FramePacer m_pacer;
+    bool m_skip;
+    uint64_t m_frame = 0;
+    uint64_t m_wakeFrame = 0;
 };
 
 // The script named by --script, parsed; false (said on stderr) when it cannot be read or parsed.
@@ -104,8 +138,14 @@ int keyCodeFor(SDL_Keycode key) {
     }
 }
 
+// What the window's events ask of the loop besides input.
+struct WindowNeeds {
+    bool compose = false;  // input went in: the scene may look different
+    bool present = false;  // the window lost its picture
+};
+
 // Window events to engine input; returns false when the program should end.
-bool pumpEvents(Application& app) {
+bool pumpEvents(Application& app, WindowNeeds& needs) {
     SDL_Event e;
     Director* d = Director::getInstance();
     while (SDL_PollEvent(&e)) {
@@ -115,14 +155,18 @@ bool pumpEvents(Application& app) {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     viewTouchDown(0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                needs.compose = true;
                 break;
             case SDL_MOUSEMOTION:
-                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID)
+                if ((e.motion.state & SDL_BUTTON_LMASK) && e.motion.which != SDL_TOUCH_MOUSEID) {
                     viewTouchMove(0, Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    needs.compose = true;
+                }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
                     viewTouchUp(0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                needs.compose = true;
                 break;
             case SDL_FINGERDOWN:
             case SDL_FINGERMOTION:
@@ -135,6 +179,7 @@ bool pumpEvents(Application& app) {
                 if (e.type == SDL_FINGERDOWN) viewTouchDown(id, view);
                 else if (e.type == SDL_FINGERMOTION) viewTouchMove(id, view);
                 else viewTouchUp(id, view);
+                needs.compose = true;
                 break;
             }
             case SDL_KEYDOWN:
@@ -143,9 +188,11 @@ bool pumpEvents(Application& app) {
                 } else if (!e.key.repeat && keyCodeFor(e.key.keysym.sym) >= 0) {
                     keyDown(keyCodeFor(e.key.keysym.sym));
                 }
+                needs.compose = true;
                 break;
             case SDL_KEYUP:
                 if (keyCodeFor(e.key.keysym.sym) >= 0) keyUp(keyCodeFor(e.key.keysym.sym));
+                needs.compose = true;
                 break;
             case SDL_WINDOWEVENT:
                 // Only the game's own window: a dialog box's late events are none of the game's business.
@@ -154,13 +201,18 @@ bool pumpEvents(Application& app) {
                     // The frame is letterboxed into the new window; the screen is not reclassified.
                     d->getOpenGLView()->setWindowSize(static_cast<float>(e.window.data1),
                                                       static_cast<float>(e.window.data2));
+                    needs.compose = needs.present = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     requestClose();
+                    needs.compose = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     d->getEventDispatcher()->cancelAllTouches();
                     app.applicationDidEnterBackground();
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     app.applicationWillEnterForeground();
+                    needs.compose = needs.present = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+                    needs.present = true;
                 }
                 break;
             case SDL_APP_WILLENTERBACKGROUND:
@@ -169,6 +221,7 @@ bool pumpEvents(Application& app) {
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 app.applicationWillEnterForeground();
+                needs.compose = needs.present = true;
                 break;
             default:
                 break;
@@ -181,28 +234,62 @@ bool pumpEvents(Application& app) {
 // The conventional exit status of a program ended by a signal.
 int stoppedStatus() { return 128 + stopSignal(); }
 
-bool running(Application& app) { return !quitRequested() && stopSignal() == 0 && pumpEvents(app); }
+double secondsNow() {
+    static const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+}
 
+// The window's loop. Engine time runs in whole frames of the animation
+// interval, held to the clock; a frame is drawn and shown only when the
+// picture changed, and between changes the loop sleeps until the next input
+// or the frame something falls due (FramePacer).
 int runWindowed(Application& app) {
     Director* d = Director::getInstance();
-    Uint64 freq = SDL_GetPerformanceFrequency();
-    Uint64 last = SDL_GetPerformanceCounter();
-    while (running(app)) {
+    GLView* view = d->getOpenGLView();
+    FramePacer pacer(d->getAnimationInterval());
+    const double frame = pacer.frameSeconds();
+    // A stall longer than this (a debugger, a slow disk) is not made up for:
+    // the game must not be flung forward.
+    constexpr double kLongestCatchUp = 0.25;
+    double origin = secondsNow();  // when engine frame 0 began
+    uint64_t stepped = 0;
+    double wakeAt = origin;
+    WindowNeeds needs;
+    needs.compose = needs.present = true;
+    bool wasAnimating = d->isAnimating();
+    while (!quitRequested() && stopSignal() == 0) {
+        const double now = secondsNow();
+        if (d->isAnimating()) {
+            if (!wasAnimating) {
+                // Back from a stop: the time stopped does not count.
+                origin = now - static_cast<double>(stepped) * frame;
+                needs.compose = needs.present = true;
+            } else if (now - wakeAt > kLongestCatchUp) {
+                origin += now - wakeAt - kLongestCatchUp;
+            }
+            // The frames slept through, then the one due now.
+            while (origin + static_cast<double>(stepped + 1) * frame <= now) {
+                d->step(static_cast<float>(frame));
+                ++stepped;
+                needs.compose = true;
+            }
+        }
+        wasAnimating = d->isAnimating();
+        if (!pumpEvents(app, needs)) break;
         if (!d->isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
-            last = SDL_GetPerformanceCounter();
             continue;
         }
-        Uint64 now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / static_cast<double>(freq);
-        last = now;
-        // A stall (debugger, a slow disk) must not fling the game forward.
-        d->step(static_cast<float>(std::min(dt, 0.25)));
-        d->drawScene();
-        d->getOpenGLView()->present();
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / static_cast<double>(freq);
-        double rest = d->getAnimationInterval() - spent;
-        if (rest > 0.001) SDL_Delay(static_cast<Uint32>(rest * 1000.0));
+        if (needs.compose && pacer.compose()) needs.present = true;
+        if (needs.present) {
+            pacer.show();
+            view->present();
+            pacer.swapped();
+        }
+        needs = WindowNeeds();
+        wakeAt = origin + static_cast<double>(stepped + 1 + static_cast<uint64_t>(pacer.quietFrames())) * frame;
+        const double wait = wakeAt - secondsNow();
+        if (wait > 0.0) SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(wait * 1000.0)));
     }
     return stopSignal() ? stoppedStatus() : 0;
 }
@@ -210,7 +297,8 @@ int runWindowed(Application& app) {
 int runHeadless(Application& app, const RunOptions& options) {
     Director* d = Director::getInstance();
     if (options.script.empty()) {
-        while (running(app)) {
+        WindowNeeds ignored;
+        while (!quitRequested() && stopSignal() == 0 && pumpEvents(app, ignored)) {
             if (d->isAnimating()) d->step(kHeadlessStep);
         }
         return stopSignal() ? stoppedStatus() : 0;
@@ -218,7 +306,7 @@ int runHeadless(Application& app, const RunOptions& options) {
     std::vector<TourCommand> commands;
     if (!readTour(options.script, commands)) return 2;
     std::string error;
-    ProgramTourHost host(app);
+    ProgramTourHost host(app, options.skipFrames);
     if (!runTour(commands, host, error)) {
         std::fprintf(stderr, "toyphone: %s: %s\n", options.script.c_str(), error.c_str());
         return stopSignal() ? stoppedStatus() : 3;
@@ -270,7 +358,8 @@ void advanceTour(BrowserLoop& b, double start) {
 void browserFrame() {
     BrowserLoop& b = browserLoop();
     Director* d = Director::getInstance();
-    pumpEvents(*b.app);
+    WindowNeeds ignored;
+    pumpEvents(*b.app, ignored);
     const double now = emscripten_get_now();
     if (b.tour) {
         if (!b.waitingForPage) advanceTour(b, now);
@@ -310,7 +399,7 @@ int runInBrowser(Application& app, const RunOptions& options) {
     if (!options.script.empty()) {
         std::vector<TourCommand> commands;
         if (!readTour(options.script, commands)) return 2;
-        b.tourHost = std::make_unique<ProgramTourHost>(app);
+        b.tourHost = std::make_unique<ProgramTourHost>(app, false);
         b.tour = std::make_unique<TourPlayer>(std::move(commands));
     }
     b.last = emscripten_get_now();
@@ -406,6 +495,8 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
                 error = "--writable needs a folder name";
                 return false;
             }
+        } else if (arg == "--skip-frames") {
+            o.skipFrames = true;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -419,6 +510,10 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
         return false;
     }
 #endif
+    if (o.skipFrames && !o.headless) {
+        error = "--skip-frames needs --headless (the window always skips unchanged frames)";
+        return false;
+    }
     if (o.fullscreen && o.headless) {
         error = "--fullscreen needs a window; leave out --headless";
         return false;
@@ -435,6 +530,8 @@ const char* runOptionsHelp() {
            "  --clock HH:MM      a fixed start time for the phone's clock\n"
            "  --seed N           repeatable random numbers\n"
            "  --writable DIR     where Image_Save.png is written\n"
+           "  --skip-frames      with --headless: draw only the frames the window would (when something\n"
+           "                     changed) and shoot what it would show\n"
            "  --help             print this help and exit\n"
            "  --version          print the version and exit\n";
 }
@@ -468,6 +565,13 @@ bool windowCanBeSeen() {
 }  // namespace
 
 int startApplication(Application& app, const RunOptions& options) {
+#ifdef __GLIBC__
+    // Pictures are big and come and go with their scenes: each gets a mapping
+    // of its own, so that what a scene let go goes back to the system. (The
+    // allocator otherwise raises this bound after the first big free and
+    // keeps such blocks in a heap it seldom shrinks.)
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     catchStopSignals();
     applyRunOptions(options);
     if (!options.writable.empty()) {
@@ -498,7 +602,7 @@ int startApplication(Application& app, const RunOptions& options) {
 
 void finishApplication() { Director::getInstance()->reset(); }
 
-std::unique_ptr<TourHost> programTourHost(Application& app) { return std::make_unique<ProgramTourHost>(app); }
+std::unique_ptr<TourHost> programTourHost(Application& app) { return std::make_unique<ProgramTourHost>(app, false); }
 
 int runApplication(Application& app, const RunOptions& options) {
     if (int failed = startApplication(app, options)) return failed;

@@ -119,6 +119,11 @@ void TourPlayer::finishCommand() {
 
 TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& error) {
     bool stop = false;
+    // A touch or key goes in, and the host hears of it.
+    auto input = [&host](void (*event)(int, const Vec2&), float x, float y) {
+        event(0, toView(x, y));
+        host.afterInput();
+    };
     // Steps one frame of the budget; false when the budget is spent or the
     // host asked to stop.
     auto step = [&]() {
@@ -152,34 +157,36 @@ TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& 
         } else if (c.name == "tap") {
             if (!m_started) {
                 if (frames <= 0) return Status::Running;
-                viewTouchDown(0, toView(n[0], n[1]));
+                input(viewTouchDown, n[0], n[1]);
                 m_started = true;
                 if (!step()) return halt();
             }
-            viewTouchUp(0, toView(n[0], n[1]));
+            input(viewTouchUp, n[0], n[1]);
         } else if (c.name == "down") {
-            viewTouchDown(0, toView(n[0], n[1]));
+            input(viewTouchDown, n[0], n[1]);
         } else if (c.name == "move") {
-            viewTouchMove(0, toView(n[0], n[1]));
+            input(viewTouchMove, n[0], n[1]);
         } else if (c.name == "up") {
-            viewTouchUp(0, toView(n[0], n[1]));
+            input(viewTouchUp, n[0], n[1]);
         } else if (c.name == "drag") {
             const Vec2 a(n[0], n[1]), b(n[2], n[3]);
             const int total = std::max(1, framesFor(n[4]));
             if (!m_started) {
                 if (frames <= 0) return Status::Running;
-                viewTouchDown(0, toView(a.x, a.y));
+                input(viewTouchDown, a.x, a.y);
                 m_started = true;
             }
             while (m_frames < total) {
                 if (!step()) return halt();
                 Vec2 p = a + (b - a) * (static_cast<float>(m_frames) / total);
-                viewTouchMove(0, toView(p.x, p.y));
+                input(viewTouchMove, p.x, p.y);
             }
-            viewTouchUp(0, toView(b.x, b.y));
+            input(viewTouchUp, b.x, b.y);
         } else if (c.name == "back") {
             keyDown(kKeyBack);
+            host.afterInput();
             keyUp(kKeyBack);
+            host.afterInput();
         } else if (c.name == "background") {
             host.background();
         } else if (c.name == "foreground") {

@@ -23,6 +23,7 @@ class TourHost {
 public:
     virtual ~TourHost() = default;
     virtual void stepFrame() = 0;               // one 1/60 s step
+    virtual void afterInput() {}                // a touch or key went in
     virtual void background() = 0;
     virtual void foreground() = 0;
     virtual bool shot(const std::string& file) = 0;

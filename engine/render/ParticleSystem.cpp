@@ -7,10 +7,12 @@
 #include <random>
 #include <sstream>
 
+#include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/Paths.hpp"
 #include "engine/render/PropertyList.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/time/Scheduler.hpp"
 
 namespace eng {
 namespace {
@@ -219,6 +221,8 @@ ParticleSystem* ParticleSystem::createWithConfig(const Config& config, Texture* 
 void ParticleSystem::onEnter() {
     Node::onEnter();
     schedule([this](float dt) { update(dt); }, 0.f, kUpdateKey);
+    Director::getInstance()->getScheduler()->setIdleWhile(kUpdateKey, static_cast<Node*>(this),
+                                                          [this] { return !m_active && m_particles.empty(); });
 }
 
 void ParticleSystem::onExit() {

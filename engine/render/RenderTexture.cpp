@@ -74,7 +74,9 @@ void RenderTexture::beginWithClear(const Color4F& color) {
 
 void RenderTexture::end() {
     if (!m_drawing) return;
-    Renderer::instance().popTarget();
+    // What was drawn changes what the picture shows wherever it is drawn.
+    const Rect drawn = Renderer::instance().popTarget();
+    if (drawn.size.width > 0.f && drawn.size.height > 0.f) m_texture->markChanged(drawn);
     m_drawing = false;
 }
 
@@ -96,6 +98,8 @@ void RenderTexture::clear(const Color4F& color) {
     begin();
     Renderer::instance().clearCurrentTarget(color);
     end();
+    // Transparent all over: only what is drawn from now on has pixels.
+    if (color.a <= 0.f) m_texture->markBlank();
 }
 
 Image RenderTexture::readImage() {

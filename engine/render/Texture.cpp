@@ -5,7 +5,9 @@
 #include <SDL_opengles2.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,13 @@
 #include "engine/render/Renderer.hpp"
 
 namespace eng {
+namespace {
+uint64_t g_textureSerials = 0;
+// Changes remembered per texture; older ones count as the whole picture.
+constexpr size_t kKeptChanges = 64;
+}  // namespace
+
+Texture::Texture() : m_serial(++g_textureSerials) {}
 
 Texture* Texture::createFromPixels(int width, int height, const uint8_t* rgbaPremultiplied) {
     if (width <= 0 || height <= 0) return nullptr;
@@ -41,6 +50,7 @@ Texture* Texture::createFromPixels(int width, int height, const uint8_t* rgbaPre
     texture->m_id = id;
     texture->m_width = width;
     texture->m_height = height;
+    if (rgbaPremultiplied) texture->m_coverage = measureCoverage(width, height, rgbaPremultiplied, 16);
     texture->autorelease();
     return texture;
 }
@@ -74,27 +84,122 @@ void Texture::applyFilter(bool nearest) const {
     m_nearestApplied = nearest;
 }
 
+void Texture::markBlank() {
+    m_tracksInk = true;
+    m_inked = Rect();
+    m_coverage = TextureCoverage();
+    m_coverage.known = true;
+}
+
+void Texture::markChanged(const Rect& area) {
+    ++m_version;
+    m_coverage = TextureCoverage();
+    if (m_tracksInk) {
+        const float x0 = std::max(0.f, std::floor(area.getMinX())), y0 = std::max(0.f, std::floor(area.getMinY()));
+        const float x1 = std::min(static_cast<float>(m_width), std::ceil(area.getMaxX()));
+        const float y1 = std::min(static_cast<float>(m_height), std::ceil(area.getMaxY()));
+        if (x1 > x0 && y1 > y0) {
+            const bool had = m_inked.size.width > 0.f && m_inked.size.height > 0.f;
+            const float ux0 = had ? std::min(x0, m_inked.getMinX()) : x0, uy0 = had ? std::min(y0, m_inked.getMinY()) : y0;
+            const float ux1 = had ? std::max(x1, m_inked.getMaxX()) : x1, uy1 = had ? std::max(y1, m_inked.getMaxY()) : y1;
+            m_inked = Rect(ux0, uy0, ux1 - ux0, uy1 - uy0);
+        }
+        // Rows as the texture stores them, which is how coverage counts them.
+        m_coverage.known = true;
+        if (m_inked.size.width > 0.f)
+            m_coverage.parts.push_back(TextureCoverage::Part{
+                static_cast<int>(m_inked.getMinX()), static_cast<int>(m_inked.getMinY()),
+                static_cast<int>(m_inked.size.width), static_cast<int>(m_inked.size.height), false});
+    }
+    m_changes.push_back(Change{m_version, area});
+    if (m_changes.size() > kKeptChanges) m_changes.pop_front();
+}
+
+Rect Texture::changedSince(uint32_t version) const {
+    const Rect whole(0, 0, static_cast<float>(m_width), static_cast<float>(m_height));
+    if (version >= m_version) return Rect();
+    if (m_changes.empty() || m_changes.front().version > version + 1) return whole;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const Change& c : m_changes) {
+        if (c.version <= version || c.area.size.width <= 0.f || c.area.size.height <= 0.f) continue;
+        x0 = any ? std::min(x0, c.area.getMinX()) : c.area.getMinX();
+        y0 = any ? std::min(y0, c.area.getMinY()) : c.area.getMinY();
+        x1 = any ? std::max(x1, c.area.getMaxX()) : c.area.getMaxX();
+        y1 = any ? std::max(y1, c.area.getMaxY()) : c.area.getMaxY();
+        any = true;
+    }
+    return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+}
+
+TextureCoverage measureCoverage(int width, int height, const uint8_t* px, int cell) {
+    TextureCoverage c;
+    c.known = true;
+    if (width <= 0 || height <= 0 || !px || cell <= 0) return c;
+    enum Kind : uint8_t { kEmpty, kMixed, kOpaque };
+    const int cols = (width + cell - 1) / cell, rows = (height + cell - 1) / cell;
+    std::vector<uint8_t> opaque(static_cast<size_t>(cols) * rows, 1), empty(opaque.size(), 1);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = px + static_cast<size_t>(y) * width * 4;
+        const size_t base = static_cast<size_t>(y / cell) * cols;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = row + static_cast<size_t>(x) * 4;
+            const size_t i = base + static_cast<size_t>(x / cell);
+            if (p[3] != 255) opaque[i] = 0;
+            if ((p[0] | p[1] | p[2] | p[3]) != 0) empty[i] = 0;
+        }
+    }
+    c.opaque = std::all_of(opaque.begin(), opaque.end(), [](uint8_t o) { return o != 0; });
+    // Runs of one kind along each row of cells, stacked into rectangles with
+    // the runs of the rows below that match them exactly.
+    struct Run {
+        int x0, x1;
+        Kind kind;
+        int y0;
+    };
+    std::vector<Run> open;
+    auto close = [&](const Run& r, int y1) {
+        TextureCoverage::Part part;
+        part.x = r.x0 * cell;
+        part.y = r.y0 * cell;
+        part.w = std::min(width, r.x1 * cell) - part.x;
+        part.h = std::min(height, y1 * cell) - part.y;
+        part.opaque = r.kind == kOpaque;
+        c.parts.push_back(part);
+    };
+    for (int cy = 0; cy <= rows; ++cy) {
+        std::vector<Run> runs;
+        for (int cx = 0; cy < rows && cx < cols;) {
+            const size_t i = static_cast<size_t>(cy) * cols + cx;
+            const Kind kind = opaque[i] ? kOpaque : empty[i] ? kEmpty : kMixed;
+            int end = cx + 1;
+            while (end < cols) {
+                const size_t j = static_cast<size_t>(cy) * cols + end;
+                if ((opaque[j] ? kOpaque : empty[j] ? kEmpty : kMixed) != kind) break;
+                ++end;
+            }
+            if (kind != kEmpty) runs.push_back(Run{cx, end, kind, cy});
+            cx = end;
+        }
+        for (const Run& r : open) {
+            auto same = std::find_if(runs.begin(), runs.end(), [&](const Run& n) {
+                return n.x0 == r.x0 && n.x1 == r.x1 && n.kind == r.kind;
+            });
+            if (same != runs.end()) {
+                same->y0 = r.y0;
+            } else {
+                close(r, cy);
+            }
+        }
+        open = std::move(runs);
+    }
+    return c;
+}
+
 TextureCache& TextureCache::instance() {
     static TextureCache cache;
     return cache;
 }
-
-Texture* TextureCache::get(const std::string& file) {
-    auto it = m_textures.find(file);
-    if (it != m_textures.end()) return it->second.get();
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-    Texture* texture = nullptr;
-    if (loadImagePremultiplied(dataPath(file), width, height, pixels)) {
-        texture = Texture::createFromPixels(width, height, pixels.data());
-        if (!texture) log("cannot load picture \"%s\": no texture", file.c_str());
-    }
-    // A failure is remembered too, so the file is reported once.
-    m_textures.emplace(file, RefPtr<Texture>(texture));
-    return texture;
-}
-
-void TextureCache::clear() { m_textures.clear(); }
 
 namespace {
 
@@ -142,44 +247,94 @@ bool checkDeclaredSize(const std::string& path, std::string& why) {
     return true;
 }
 
-}  // namespace
-
-bool loadImagePremultiplied(const std::string& path, int& width, int& height,
-                            std::vector<uint8_t>& pixels) {
+// A picture file as premultiplied RGBA rows (top to bottom) in one surface;
+// nullptr (logged) when it cannot be read or declares too many pixels. The
+// pixels are premultiplied in place, so a big picture costs one copy of
+// itself on the way to the GL.
+SDL_Surface* loadPremultipliedSurface(const std::string& path) {
     std::string why;
     if (!checkDeclaredSize(path, why)) {
         log("cannot load picture \"%s\": %s", path.c_str(), why.c_str());
-        return false;
+        return nullptr;
     }
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) {
-        log("cannot load picture \"%s\": %s", path.c_str(), IMG_GetError());
-        return false;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    SDL_Surface* rgba = IMG_Load(path.c_str());
     if (!rgba) {
-        log("cannot load picture \"%s\": %s", path.c_str(), SDL_GetError());
-        return false;
+        log("cannot load picture \"%s\": %s", path.c_str(), IMG_GetError());
+        return nullptr;
     }
-    width = rgba->w;
-    height = rgba->h;
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    pixels.resize(rowBytes * static_cast<size_t>(height));
+    if (rgba->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* converted = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(rgba);
+        if (!converted) {
+            log("cannot load picture \"%s\": %s", path.c_str(), SDL_GetError());
+            return nullptr;
+        }
+        rgba = converted;
+    }
     SDL_LockSurface(rgba);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        uint8_t* dst = pixels.data() + static_cast<size_t>(y) * rowBytes;
-        for (size_t i = 0; i < rowBytes; i += 4) {
-            unsigned a = src[i + 3];
-            dst[i + 0] = static_cast<uint8_t>((src[i + 0] * a + 127) / 255);
-            dst[i + 1] = static_cast<uint8_t>((src[i + 1] * a + 127) / 255);
-            dst[i + 2] = static_cast<uint8_t>((src[i + 2] * a + 127) / 255);
-            dst[i + 3] = static_cast<uint8_t>(a);
+    for (int y = 0; y < rgba->h; ++y) {
+        uint8_t* row = static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x) {
+            uint8_t* p = row + static_cast<size_t>(x) * 4;
+            const unsigned a = p[3];
+            p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
+            p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
+            p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
         }
     }
     SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    return rgba;
+}
+
+}  // namespace
+
+Texture* TextureCache::get(const std::string& file) {
+    auto it = m_textures.find(file);
+    if (it != m_textures.end()) return it->second.get();
+    Texture* texture = nullptr;
+    if (SDL_Surface* picture = loadPremultipliedSurface(dataPath(file))) {
+        const size_t rowBytes = static_cast<size_t>(picture->w) * 4;
+        if (static_cast<size_t>(picture->pitch) == rowBytes) {
+            texture = Texture::createFromPixels(picture->w, picture->h, static_cast<const uint8_t*>(picture->pixels));
+        } else {
+            std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(picture->h));
+            for (int y = 0; y < picture->h; ++y)
+                std::memcpy(rows.data() + y * rowBytes, static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch,
+                            rowBytes);
+            texture = Texture::createFromPixels(picture->w, picture->h, rows.data());
+        }
+        SDL_FreeSurface(picture);
+        if (!texture) log("cannot load picture \"%s\": no texture", file.c_str());
+    }
+    // A failure is remembered too, so the file is reported once.
+    m_textures.emplace(file, RefPtr<Texture>(texture));
+    return texture;
+}
+
+void TextureCache::removeUnusedTextures() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        // A failure stays, so that the file is still reported only once.
+        if (it->second && it->second->getReferenceCount() == 1)
+            it = m_textures.erase(it);
+        else
+            ++it;
+    }
+}
+
+void TextureCache::clear() { m_textures.clear(); }
+
+bool loadImagePremultiplied(const std::string& path, int& width, int& height,
+                            std::vector<uint8_t>& pixels) {
+    SDL_Surface* picture = loadPremultipliedSurface(path);
+    if (!picture) return false;
+    width = picture->w;
+    height = picture->h;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    pixels.resize(rowBytes * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(pixels.data() + y * rowBytes, static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch,
+                    rowBytes);
+    SDL_FreeSurface(picture);
     return true;
 }
 

@@ -2,13 +2,28 @@
 // GPU textures (RGBA, premultiplied alpha) and the cache that loads pictures
 // from the data folder by bare file name.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Math.hpp"
 #include "engine/core/Ref.hpp"
 
 namespace eng {
+
+// Where a picture has pixels: its texels sorted into rectangles that are
+// fully opaque or partly see-through; texels that are fully transparent
+// (all four channels 0) belong to none. Texel rows count from the top.
+struct TextureCoverage {
+    struct Part {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool opaque = false;
+    };
+    bool known = false;   // false: nothing is known (a picture drawn into)
+    bool opaque = false;  // every texel has alpha 255
+    std::vector<Part> parts;
+};
 
 class Texture : public Ref {
 public:
@@ -30,14 +45,45 @@ public:
     // when asked for or when the texture is not smooth. Skips unchanged state.
     void applyFilter(bool nearest) const;
 
+    // Names this texture for as long as the process runs (GL names are reused).
+    uint64_t serial() const { return m_serial; }
+    // Counts the changes of its pixels after the upload (drawing into it).
+    uint32_t version() const { return m_version; }
+    // Records that the pixels inside `area` (texels, rows counted from the
+    // bottom as a framebuffer holds them) were drawn over. The coverage then
+    // holds one see-through part around everything drawn since markBlank,
+    // or is unknown.
+    void markChanged(const Rect& area);
+    // All texels are transparent now (a render target cleared).
+    void markBlank();
+    // The texels changed after `version`, rows counted from the bottom; the
+    // whole picture when that is no longer known.
+    Rect changedSince(uint32_t version) const;
+    const TextureCoverage& coverage() const { return m_coverage; }
+
 private:
-    Texture() = default;
+    Texture();
     uint32_t m_id = 0;
     int m_width = 0;
     int m_height = 0;
     bool m_smooth = true;
     mutable bool m_nearestApplied = false;
+    uint64_t m_serial = 0;
+    uint32_t m_version = 0;
+    struct Change {
+        uint32_t version;
+        Rect area;
+    };
+    std::deque<Change> m_changes;
+    TextureCoverage m_coverage;
+    // Texels that may have ink since markBlank (valid while m_tracksInk).
+    bool m_tracksInk = false;
+    Rect m_inked;
 };
+
+// The coverage of premultiplied RGBA pixels (rows top to bottom) in cells of
+// `cell` texels, neighbouring cells of one kind merged into rectangles.
+TextureCoverage measureCoverage(int width, int height, const uint8_t* rgbaPremultiplied, int cell);
 
 class TextureCache {
 public:
@@ -46,6 +92,9 @@ public:
     // broken file logs one error line naming it and returns nullptr (each time
     // the same nullptr, without logging again).
     Texture* get(const std::string& file);
+    // Lets go of the pictures that nothing else holds any more; they are
+    // loaded again when asked for. Failed files stay remembered.
+    void removeUnusedTextures();
     // Drops every cached texture (GL context going away, tests).
     void clear();
     // Pictures asked for so far, failed ones included.

@@ -16,6 +16,12 @@ void Action::stop() { m_target = nullptr; }
 
 void Action::update(float) {}
 
+double Action::quietTime(bool) const { return 0.0; }
+
+double ActionInterval::remaining() const {
+    return std::max(0.0, static_cast<double>(m_duration) - m_elapsed);
+}
+
 bool ActionInterval::initWithDuration(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0.f) return false;
     m_duration = seconds;

@@ -40,6 +40,11 @@ public:
     // Applies normalised time t (0 = start, 1 = end) to the target.
     virtual void update(float t);
     virtual bool isDone() const { return m_done; }
+    // Engine time from now during which further steps of this run change
+    // nothing that can be seen or heard and call nothing (0: the next step
+    // may). Never more than the run has left: its end may start something.
+    // `shown` says whether the target and all its parents are visible.
+    virtual double quietTime(bool shown) const;
 
     // A fresh, unstarted copy (autoreleased).
     virtual Action* clone() const = 0;
@@ -94,6 +99,8 @@ public:
     double advance(double dt) override;
     // Seconds spent in the current run (may exceed the duration by the leftover).
     double getElapsed() const { return m_elapsed; }
+    // Seconds the current run has left.
+    double remaining() const;
 
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override = 0;
@@ -102,6 +109,9 @@ protected:
     // For containers driven by update(t) (an easing around them): runs the
     // time forward to t of the duration; going backwards does nothing.
     void seekForward(float t);
+    // For actions that change only their target: quiet to their end while
+    // it cannot be seen.
+    double quietUnlessShown(bool shown) const { return shown ? 0.0 : remaining(); }
 
     double m_elapsed = 0.0;
 };

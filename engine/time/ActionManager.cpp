@@ -1,6 +1,7 @@
 #include "engine/time/ActionManager.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/core/Node.hpp"
@@ -108,6 +109,28 @@ void ActionManager::pauseTarget(Node* target) {
 
 void ActionManager::resumeTarget(Node* target) {
     if (Impl::Entry* entry = m_impl->find(target)) entry->paused = false;
+}
+
+namespace {
+// Visible itself and through all its parents.
+bool isShown(const Node* node) {
+    for (; node; node = node->getParent())
+        if (!node->isVisible()) return false;
+    return true;
+}
+}  // namespace
+
+double ActionManager::quietTime() const {
+    double quiet = std::numeric_limits<double>::infinity();
+    for (const Impl::Entry* entry : m_impl->entries) {
+        if (entry->paused) continue;
+        const bool shown = isShown(entry->target);
+        for (const Action* action : entry->actions) {
+            quiet = std::min(quiet, action->quietTime(shown));
+            if (quiet <= 0.0) return 0.0;
+        }
+    }
+    return quiet;
 }
 
 void ActionManager::update(float dt) {

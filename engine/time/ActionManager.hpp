@@ -24,6 +24,9 @@ public:
     // Advances every running action; an action whose time is over gets stop()
     // and is removed.
     void update(float dt);
+    // The shortest quiet time of the running actions (Action::quietTime);
+    // infinity when none runs.
+    double quietTime() const;
 
 private:
     struct Impl;

@@ -64,6 +64,14 @@ double Animate::advance(double dt) {
     return 0.0;
 }
 
+double Animate::quietTime(bool shown) const {
+    if (m_done) return 0.0;
+    if (!shown) return remaining();
+    if (m_shown < 0 || m_delay <= 0.f) return 0.0;
+    const double next = static_cast<double>(m_delay) * (m_shown + 1) - m_loopElapsed;
+    return std::max(0.0, std::min(next, remaining()));
+}
+
 void Animate::show(int index) {
     if (index == m_shown) return;
     m_shown = index;

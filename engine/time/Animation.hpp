@@ -46,6 +46,8 @@ public:
 
     void startWithTarget(Node* target) override;
     double advance(double dt) override;
+    // Until the next frame shows (while the sprite can be seen).
+    double quietTime(bool shown) const override;
     void update(float t) override { seekForward(t); }
     Animate* clone() const override;
     // The frames in reverse order.

@@ -39,6 +39,11 @@ double Sequence::advance(double dt) {
     return remaining;
 }
 
+double Sequence::quietTime(bool shown) const {
+    if (m_done || m_current >= m_steps.size()) return 0.0;
+    return m_steps[m_current]->quietTime(shown);
+}
+
 Sequence* Sequence::clone() const { return Sequence::create(clonedSteps()); }
 
 Sequence* Sequence::reverse() const {
@@ -87,6 +92,14 @@ double Spawn::advance(double dt) {
     m_done = true;
     m_elapsed -= leftover;
     return leftover;
+}
+
+double Spawn::quietTime(bool shown) const {
+    if (m_done) return 0.0;
+    double quiet = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < m_steps.size(); ++i)
+        if (!m_finished[i]) quiet = std::min(quiet, m_steps[i]->quietTime(shown));
+    return quiet == std::numeric_limits<double>::infinity() ? 0.0 : quiet;
 }
 
 Spawn* Spawn::clone() const { return Spawn::create(clonedSteps()); }
@@ -146,6 +159,12 @@ double Repeat::advance(double dt) {
     }
     m_elapsed += dt;
     return 0.0;
+}
+
+double Repeat::quietTime(bool shown) const {
+    // A repetition that takes no time runs once in every step.
+    if (m_done || m_inner->getDuration() <= 0.f) return 0.0;
+    return m_inner->quietTime(shown);
 }
 
 void Repeat::abandon() {

@@ -51,6 +51,7 @@ public:
     bool init(const std::vector<FiniteTimeAction*>& steps);
     void startWithTarget(Node* target) override;
     double advance(double dt) override;
+    double quietTime(bool shown) const override;
     Sequence* clone() const override;
     // The reversed steps in reverse order.
     Sequence* reverse() const override;
@@ -66,6 +67,7 @@ public:
     bool init(const std::vector<FiniteTimeAction*>& steps);
     void startWithTarget(Node* target) override;
     double advance(double dt) override;
+    double quietTime(bool shown) const override;
     Spawn* clone() const override;
     Spawn* reverse() const override;
 
@@ -84,6 +86,7 @@ public:
 
     void startWithTarget(Node* target) override;
     double advance(double dt) override;
+    double quietTime(bool shown) const override;
     void update(float t) override { seekForward(t); }
     void abandon() override;
     Repeat* clone() const override;

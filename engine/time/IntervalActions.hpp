@@ -12,6 +12,7 @@ public:
     bool init(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    double quietTime(bool shown) const override { return quietUnlessShown(shown); }
     MoveTo* clone() const override;
     // No reverse: a copy.
     MoveTo* reverse() const override;
@@ -27,6 +28,7 @@ public:
     bool init(float duration, const Vec2& delta);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    double quietTime(bool shown) const override { return quietUnlessShown(shown); }
     MoveBy* clone() const override;
     MoveBy* reverse() const override;
 
@@ -42,6 +44,7 @@ public:
     bool init(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    double quietTime(bool shown) const override { return quietUnlessShown(shown); }
     ScaleTo* clone() const override;
     // No reverse: a copy.
     ScaleTo* reverse() const override;
@@ -58,6 +61,7 @@ public:
     bool init(float duration, float degrees);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    double quietTime(bool shown) const override { return quietUnlessShown(shown); }
     RotateTo* clone() const override;
     // No reverse: a copy.
     RotateTo* reverse() const override;
@@ -74,6 +78,7 @@ public:
     bool init(float duration, uint8_t opacity);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    double quietTime(bool shown) const override { return quietUnlessShown(shown); }
     FadeTo* clone() const override;
     // No reverse: a copy.
     FadeTo* reverse() const override;
@@ -90,6 +95,7 @@ public:
     bool init(float duration, const Vec2& delta, float height, unsigned jumps);
     void startWithTarget(Node* target) override;
     void update(float t) override;
+    double quietTime(bool shown) const override { return quietUnlessShown(shown); }
     JumpBy* clone() const override;
     JumpBy* reverse() const override;
 
@@ -118,6 +124,7 @@ class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
     bool init(float duration) { return initWithDuration(duration); }
+    double quietTime(bool) const override { return remaining(); }
     DelayTime* clone() const override;
     DelayTime* reverse() const override;
 };

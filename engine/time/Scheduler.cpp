@@ -1,6 +1,7 @@
 #include "engine/time/Scheduler.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -24,6 +25,7 @@ struct Scheduler::Impl {
         bool removed = false;
         bool running = false;
         bool rearmed = false;
+        std::function<bool()> idle;
     };
     using TimerPtr = std::shared_ptr<Timer>;
     struct TargetState {
@@ -156,6 +158,22 @@ void Scheduler::resumeTarget(void* target) {
 }
 
 bool Scheduler::isTargetPaused(const void* target) const { return m_impl->isPaused(target); }
+
+void Scheduler::setIdleWhile(const std::string& key, const void* target, std::function<bool()> idle) {
+    if (Impl::TimerPtr timer = m_impl->find(target, key)) timer->idle = std::move(idle);
+}
+
+double Scheduler::quietTime() const {
+    double quiet = std::numeric_limits<double>::infinity();
+    for (const Impl::TimerPtr& timer : m_impl->timers) {
+        if (timer->removed || m_impl->isPaused(timer->target)) continue;
+        if (timer->idle && timer->idle()) continue;
+        const bool waiting = timer->runs == 0 && timer->delay > 0.0;
+        const double due = waiting ? timer->delay : timer->interval;
+        quiet = std::min(quiet, std::max(0.0, due - timer->elapsed));
+    }
+    return quiet;
+}
 
 void Scheduler::update(float dt) {
     // Timers added by callbacks first count time in the next step.

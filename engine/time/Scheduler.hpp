@@ -32,6 +32,13 @@ public:
     bool isTargetPaused(const void* target) const;
     void update(float dt);
 
+    // A timer whose runs change nothing while `idle` says so (a view at rest);
+    // quietTime passes over it meanwhile. Gone with the timer.
+    void setIdleWhile(const std::string& key, const void* target, std::function<bool()> idle);
+    // Engine time until the first timer of a running target falls due
+    // (0: one falls due in the next step; infinity: none is scheduled).
+    double quietTime() const;
+
 private:
     struct Impl;
     Impl* m_impl;

@@ -114,6 +114,48 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     }
 }
 
+// The host hears of every touch and key, so that a loop that sleeps between
+// changes can look at the scene after each.
+TEST(TourScript, EveryInputIsFollowedByAfterInput) {
+    class Spy : public TourHost {
+    public:
+        std::string log;
+        void stepFrame() override { log += "s"; }
+        void afterInput() override { log += "i"; }
+        void background() override {}
+        void foreground() override {}
+        bool shot(const std::string&) override { return true; }
+    };
+    const std::pair<const char*, const char*> cases[] = {
+        {"tap 1 2\n", "isi"},
+        {"down 1 2\nmove 3 4\nup 3 4\n", "iii"},
+        {"drag 1 2 3 4 0.05\n", "isisisii"},
+        {"back\n", "ii"},
+        {"wait 0.05\nshot a.png\n", "sss"},
+    };
+    for (const auto& [script, expected] : cases) {
+        std::vector<TourCommand> commands;
+        std::string error;
+        ASSERT_TRUE(parseTour(script, commands, error)) << error;
+        Spy spy;
+        ASSERT_TRUE(runTour(commands, spy, error)) << error;
+        EXPECT_EQ(spy.log, expected) << script;
+    }
+}
+
+TEST(CommandLine, SkipFramesIsAHeadlessSwitch) {
+    const char* args[] = {"toyphone", "--headless", "--skip-frames"};
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parseRunOptions(3, const_cast<char**>(args), o, error)) << error;
+    EXPECT_TRUE(o.skipFrames);
+    EXPECT_FALSE(RunOptions().skipFrames);
+    const char* windowed[] = {"toyphone", "--skip-frames"};
+    RunOptions w;
+    EXPECT_FALSE(parseRunOptions(2, const_cast<char**>(windowed), w, error));
+    EXPECT_EQ(error, "--skip-frames needs --headless (the window always skips unchanged frames)");
+}
+
 TEST(CommandLine, WindowOptionsAndCombinationsThatCannotWork) {
     auto parse = [](std::vector<const char*> args, RunOptions& o, std::string& error) {
         args.insert(args.begin(), "toyphone");
