@@ -50,6 +50,12 @@ Rect intersection(const Rect& a, const Rect& b) {
     return Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
 }
 
+// Small blocks in the heap and big ones mapped on their own, together.
+size_t heapInUseKb() {
+    const struct mallinfo2 m = mallinfo2();
+    return (m.uordblks + m.hblkhd) / 1024;
+}
+
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
     long size = 0, resident = 0;
@@ -115,7 +121,7 @@ void Monkey::noteMemory() {
     const MemorySample& m = m_memory.back();
     // The heap in use tells growth of live data from pages the allocator keeps after a peak.
     std::printf("memory %8.2f h %9ld kB resident %9zu kB heap in use %4zu pictures\n", m.hours, m.residentKb,
-                mallinfo2().uordblks / 1024, m.pictures);
+                heapInUseKb(), m.pictures);
     std::fflush(stdout);
     while (m_nextMemory <= now) m_nextMemory += m_settings.memoryEvery * 3600;
 }
