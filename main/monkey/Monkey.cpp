@@ -116,12 +116,11 @@ void Monkey::noteMemory() {
     if (m_settings.memoryEvery <= 0) return;
     const double now = Director::getInstance()->getTime();
     if (now < m_nextMemory) return;
-    // Pictures stay cached once shown, so the memory grows until every one has been.
-    m_memory.push_back({now / 3600, residentKb(), TextureCache::instance().size()});
-    const MemorySample& m = m_memory.back();
     // The heap in use tells growth of live data from pages the allocator keeps after a peak.
+    m_memory.push_back({now / 3600, residentKb(), heapInUseKb(), TextureCache::instance().size()});
+    const MemorySample& m = m_memory.back();
     std::printf("memory %8.2f h %9ld kB resident %9zu kB heap in use %4zu pictures\n", m.hours, m.residentKb,
-                heapInUseKb(), m.pictures);
+                m.heapKb, m.pictures);
     std::fflush(stdout);
     while (m_nextMemory <= now) m_nextMemory += m_settings.memoryEvery * 3600;
 }

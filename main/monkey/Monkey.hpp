@@ -44,7 +44,8 @@ public:
     struct MemorySample {
         double hours;
         long residentKb;
-        size_t pictures;  // pictures cached by then
+        size_t heapKb;    // heap in use
+        size_t pictures;  // pictures cached at that moment
     };
     const std::vector<MemorySample>& memory() const { return m_memory; }
 

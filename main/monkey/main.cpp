@@ -178,19 +178,30 @@ int main(int argc, char** argv) {
     std::printf("\nmonkey: scenes started:");
     for (const auto& [name, times] : monkey.screensReached()) std::printf(" %s x%d", name.c_str(), times);
     std::printf("\n");
+    // One sample shows whichever screen was up at that moment, so whole hours are compared by their means.
     const auto& memory = monkey.memory();
-    if (memory.size() >= 2) {
-        const Monkey::MemorySample& last = memory.back();
-        auto against = [&last](const Monkey::MemorySample& m, const char* what) {
-            std::printf("monkey: resident memory %ld kB at %.2f h against %ld kB at %.2f h (%s): %+.1f%%\n",
-                        last.residentKb, last.hours, m.residentKb, m.hours, what,
-                        100.0 * (last.residentKb - m.residentKb) / m.residentKb);
+    if (!memory.empty() && hours >= 2) {
+        auto meanOf = [&memory](double from, double to, long& resident, long& heap) {
+            long n = 0;
+            resident = heap = 0;
+            for (const Monkey::MemorySample& m : memory) {
+                if (m.hours <= from || m.hours > to) continue;
+                resident += m.residentKb;
+                heap += static_cast<long>(m.heapKb);
+                ++n;
+            }
+            if (n == 0) return false;
+            resident /= n;
+            heap /= n;
+            return true;
         };
-        against(memory.front(), "the first line");
-        for (const Monkey::MemorySample& m : memory) {
-            if (m.pictures != last.pictures) continue;
-            if (&m != &memory.front() && &m != &last) against(m, "the first line with every picture cached");
-            break;
+        long firstResident, firstHeap, lastResident, lastHeap;
+        if (meanOf(0, 1, firstResident, firstHeap) && meanOf(hours - 1, hours, lastResident, lastHeap)) {
+            auto change = [](long now, long then) { return then > 0 ? 100.0 * (now - then) / then : 0.0; };
+            std::printf("monkey: the last hour against the first (means): resident %ld kB against %ld kB (%+.1f%%), "
+                        "heap in use %ld kB against %ld kB (%+.1f%%)\n",
+                        lastResident, firstResident, change(lastResident, firstResident), lastHeap, firstHeap,
+                        change(lastHeap, firstHeap));
         }
     }
     std::fflush(stdout);
