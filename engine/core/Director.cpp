@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "engine/core/Layer.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Transition.hpp"
@@ -110,6 +114,12 @@ void Director::step(float dt) {
     if (m_sceneWent) {
         m_sceneWent = false;
         TextureCache::instance().removeUnusedTextures();
+#ifdef __GLIBC__
+        // What the old scene freed lies scattered among live blocks (the
+        // driver's threads keep heaps of their own); hand its pages back so
+        // that resident memory follows what is in use, not its high-water mark.
+        malloc_trim(0);
+#endif
     }
 }
 
