@@ -198,10 +198,13 @@ int main(int argc, char** argv) {
         long firstResident, firstHeap, lastResident, lastHeap;
         if (meanOf(0, 1, firstResident, firstHeap) && meanOf(hours - 1, hours, lastResident, lastHeap)) {
             auto change = [](long now, long then) { return then > 0 ? 100.0 * (now - then) / then : 0.0; };
+            // The heap in use follows the screens shown; what lies beyond it is what a leak-free run keeps flat.
+            const long firstBeyond = firstResident - firstHeap, lastBeyond = lastResident - lastHeap;
             std::printf("monkey: the last hour against the first (means): resident %ld kB against %ld kB (%+.1f%%), "
-                        "heap in use %ld kB against %ld kB (%+.1f%%)\n",
+                        "heap in use %ld kB against %ld kB (%+.1f%%), resident beyond the heap in use %ld kB "
+                        "against %ld kB (%+.1f%%)\n",
                         lastResident, firstResident, change(lastResident, firstResident), lastHeap, firstHeap,
-                        change(lastHeap, firstHeap));
+                        change(lastHeap, firstHeap), lastBeyond, firstBeyond, change(lastBeyond, firstBeyond));
         }
     }
     std::fflush(stdout);
