@@ -115,9 +115,9 @@ void Director::step(float dt) {
         m_sceneWent = false;
         TextureCache::instance().removeUnusedTextures();
 #ifdef __GLIBC__
-        // What the old scene freed lies scattered among live blocks (the
-        // driver's threads keep heaps of their own); hand its pages back so
-        // that resident memory follows what is in use, not its high-water mark.
+        // What the old scene freed lies scattered among live blocks, where the
+        // allocator would keep it; hand its pages back so that resident memory
+        // follows what is in use, not its high-water mark.
         malloc_trim(0);
 #endif
     }
