@@ -2,6 +2,7 @@
 // Small value types shared by the whole engine: points, sizes, rectangles,
 // colours, blend functions and 2D affine transforms. Coordinates are design
 // units with the origin at the bottom left (y up) unless a name says "view".
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -51,6 +52,15 @@ struct Rect {
     bool intersectsRect(const Rect& r) const {
         return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
                  r.getMaxY() < getMinY());
+    }
+    bool isEmpty() const { return size.width <= 0.f || size.height <= 0.f; }
+    // The smallest rectangle holding both; one without area adds nothing.
+    Rect unionWith(const Rect& r) const {
+        if (r.isEmpty()) return *this;
+        if (isEmpty()) return r;
+        const float x0 = std::min(getMinX(), r.getMinX()), y0 = std::min(getMinY(), r.getMinY());
+        const float x1 = std::max(getMaxX(), r.getMaxX()), y1 = std::max(getMaxY(), r.getMaxY());
+        return Rect(x0, y0, x1 - x0, y1 - y0);
     }
 };
 

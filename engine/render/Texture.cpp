@@ -98,15 +98,10 @@ void Texture::markChanged(const Rect& area) {
         const float x0 = std::max(0.f, std::floor(area.getMinX())), y0 = std::max(0.f, std::floor(area.getMinY()));
         const float x1 = std::min(static_cast<float>(m_width), std::ceil(area.getMaxX()));
         const float y1 = std::min(static_cast<float>(m_height), std::ceil(area.getMaxY()));
-        if (x1 > x0 && y1 > y0) {
-            const bool had = m_inked.size.width > 0.f && m_inked.size.height > 0.f;
-            const float ux0 = had ? std::min(x0, m_inked.getMinX()) : x0, uy0 = had ? std::min(y0, m_inked.getMinY()) : y0;
-            const float ux1 = had ? std::max(x1, m_inked.getMaxX()) : x1, uy1 = had ? std::max(y1, m_inked.getMaxY()) : y1;
-            m_inked = Rect(ux0, uy0, ux1 - ux0, uy1 - uy0);
-        }
+        if (x1 > x0 && y1 > y0) m_inked = m_inked.unionWith(Rect(x0, y0, x1 - x0, y1 - y0));
         // Rows as the texture stores them, which is how coverage counts them.
         m_coverage.known = true;
-        if (m_inked.size.width > 0.f)
+        if (!m_inked.isEmpty())
             m_coverage.parts.push_back(TextureCoverage::Part{
                 static_cast<int>(m_inked.getMinX()), static_cast<int>(m_inked.getMinY()),
                 static_cast<int>(m_inked.size.width), static_cast<int>(m_inked.size.height), false});
@@ -119,17 +114,10 @@ Rect Texture::changedSince(uint32_t version) const {
     const Rect whole(0, 0, static_cast<float>(m_width), static_cast<float>(m_height));
     if (version >= m_version) return Rect();
     if (m_changes.empty() || m_changes.front().version > version + 1) return whole;
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool any = false;
-    for (const Change& c : m_changes) {
-        if (c.version <= version || c.area.size.width <= 0.f || c.area.size.height <= 0.f) continue;
-        x0 = any ? std::min(x0, c.area.getMinX()) : c.area.getMinX();
-        y0 = any ? std::min(y0, c.area.getMinY()) : c.area.getMinY();
-        x1 = any ? std::max(x1, c.area.getMaxX()) : c.area.getMaxX();
-        y1 = any ? std::max(y1, c.area.getMaxY()) : c.area.getMaxY();
-        any = true;
-    }
-    return any ? Rect(x0, y0, x1 - x0, y1 - y0) : Rect();
+    Rect changed;
+    for (const Change& c : m_changes)
+        if (c.version > version) changed = changed.unionWith(c.area);
+    return changed;
 }
 
 TextureCoverage measureCoverage(int width, int height, const uint8_t* px, int cell) {
@@ -286,6 +274,15 @@ SDL_Surface* loadPremultipliedSurface(const std::string& path) {
     return rgba;
 }
 
+// The surface's rows one after another, without the padding of its pitch.
+void packedRows(const SDL_Surface* picture, std::vector<uint8_t>& out) {
+    const size_t rowBytes = static_cast<size_t>(picture->w) * 4;
+    out.resize(rowBytes * static_cast<size_t>(picture->h));
+    for (int y = 0; y < picture->h; ++y)
+        std::memcpy(out.data() + y * rowBytes, static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch,
+                    rowBytes);
+}
+
 }  // namespace
 
 Texture* TextureCache::get(const std::string& file) {
@@ -293,14 +290,11 @@ Texture* TextureCache::get(const std::string& file) {
     if (it != m_textures.end()) return it->second.get();
     Texture* texture = nullptr;
     if (SDL_Surface* picture = loadPremultipliedSurface(dataPath(file))) {
-        const size_t rowBytes = static_cast<size_t>(picture->w) * 4;
-        if (static_cast<size_t>(picture->pitch) == rowBytes) {
+        if (static_cast<size_t>(picture->pitch) == static_cast<size_t>(picture->w) * 4) {
             texture = Texture::createFromPixels(picture->w, picture->h, static_cast<const uint8_t*>(picture->pixels));
         } else {
-            std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(picture->h));
-            for (int y = 0; y < picture->h; ++y)
-                std::memcpy(rows.data() + y * rowBytes, static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch,
-                            rowBytes);
+            std::vector<uint8_t> rows;
+            packedRows(picture, rows);
             texture = Texture::createFromPixels(picture->w, picture->h, rows.data());
         }
         SDL_FreeSurface(picture);
@@ -329,11 +323,7 @@ bool loadImagePremultiplied(const std::string& path, int& width, int& height,
     if (!picture) return false;
     width = picture->w;
     height = picture->h;
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    pixels.resize(rowBytes * static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + y * rowBytes, static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch,
-                    rowBytes);
+    packedRows(picture, pixels);
     SDL_FreeSurface(picture);
     return true;
 }

@@ -47,6 +47,7 @@ public:
         m_inner->stepFrame();
         if (m_drawEvery > 0 && m_frames % m_drawEvery == 0) eng::Director::getInstance()->drawScene();
     }
+    void afterInput() override { m_inner->afterInput(); }
     void background() override { m_inner->background(); }
     void foreground() override { m_inner->foreground(); }
     bool shot(const std::string& file) override { return m_inner->shot(file); }
