@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Math.hpp"
-#include "engine/core/Ref.hpp"
+#include "engine/base/Math.hpp"
+#include "engine/base/Ref.hpp"
 
 namespace eng {
 

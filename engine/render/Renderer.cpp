@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/render/Texture.hpp"
 
 #ifndef NDEBUG

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Math.hpp"
-#include "engine/core/Ref.hpp"
+#include "engine/base/Math.hpp"
+#include "engine/base/Ref.hpp"
 
 namespace eng {
 

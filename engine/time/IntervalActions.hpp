@@ -1,7 +1,7 @@
 #pragma once
 // Actions that change one property of the target over their duration.
 // "To" actions read the start value when they start; "By" actions add to it.
-#include "engine/core/Math.hpp"
+#include "engine/base/Math.hpp"
 #include "engine/time/Action.hpp"
 
 namespace eng {

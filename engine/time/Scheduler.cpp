@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Node.hpp"
+#include "engine/scene/Node.hpp"
 
 namespace eng {
 
