@@ -4,8 +4,6 @@
 #include <ctime>
 #include <random>
 
-#include "engine/scene/Director.hpp"
-
 namespace eng {
 namespace {
 
@@ -14,6 +12,7 @@ struct Sources {
     std::mt19937 generator;
     bool fakeClock = false;
     int startMinutes = 0;
+    std::function<double()> engineTime;
 };
 
 Sources& sources() {
@@ -87,7 +86,8 @@ LocalTime localTime() {
     Sources& s = sources();
     LocalTime t;
     if (s.fakeClock) {
-        long minutes = s.startMinutes + static_cast<long>(Director::getInstance()->getTime() / 60.0);
+        const double now = s.engineTime ? s.engineTime() : 0.0;
+        long minutes = s.startMinutes + static_cast<long>(now / 60.0);
         minutes %= 24 * 60;
         t.hour = static_cast<int>(minutes / 60);
         t.minute = static_cast<int>(minutes % 60);
@@ -107,5 +107,7 @@ void setFakeClock(int hour, int minute) {
 }
 
 void clearFakeClock() { sources().fakeClock = false; }
+
+void setEngineClock(std::function<double()> seconds) { sources().engineTime = std::move(seconds); }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 // be replaced by a seeded one (--seed N), the clock by a fixed start (--clock).
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace eng {
 
@@ -36,5 +37,7 @@ struct LocalTime {
 LocalTime localTime();
 void setFakeClock(int hour, int minute);
 void clearFakeClock();
+// Where the fake clock reads engine time from (the director installs it).
+void setEngineClock(std::function<double()> seconds);
 
 }  // namespace eng

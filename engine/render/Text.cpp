@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/scene/Label.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
+#include "engine/render/Text.hpp"
 #include "engine/render/Texture.hpp"
 
 namespace eng {

@@ -8,6 +8,7 @@
 
 #include "engine/scene/Layer.hpp"
 #include "engine/base/Log.hpp"
+#include "engine/base/Random.hpp"
 #include "engine/scene/Transition.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/platform/GLView.hpp"
@@ -28,6 +29,7 @@ Director::Director()
       m_actions(std::make_unique<ActionManager>()),
       m_events(std::make_unique<EventDispatcher>()) {
     setTraceClock([this] { return m_time; });
+    setEngineClock([this] { return m_time; });
 }
 
 void Director::setOpenGLView(GLView* view) { m_view = view; }

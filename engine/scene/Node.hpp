@@ -17,6 +17,7 @@
 
 #include "engine/base/Math.hpp"
 #include "engine/base/Ref.hpp"
+#include "engine/time/Scheduler.hpp"
 
 namespace eng {
 
@@ -153,7 +154,5 @@ protected:
     std::string m_name;
     bool m_running = false;
 };
-
-constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
 
 }  // namespace eng
