@@ -76,7 +76,7 @@ def check(root):
                     if (room, upper) not in PAIRS:
                         problems.append(where + f'"{target}": the room {upper}/ is above {room}/')
                     elif path.suffix != ".cpp":
-                        problems.append(where + f'"{target}": a header of {room}/ only declares what it uses of {upper}/')
+                        problems.append(where + f'"{target}": headers of {room}/ only declare what {upper}/ has')
     return problems
 
 

@@ -95,8 +95,9 @@ void drawPlannedFrame(State& s, const FrameRecord& record, const FramePlan& plan
         setScissor(s, everything, pass);
         // Everything is cleared, bands beside the frame included; a part
         // needs no clearing where an opaque picture covers all of it.
-        const bool hidden = !everything && std::any_of(plan.covers.begin(), plan.covers.end(),
-                                                        [&](const FramePlan::Cover& c) { return contains(c.rect, pass); });
+        const bool hidden = !everything && std::any_of(plan.covers.begin(), plan.covers.end(), [&](const auto& c) {
+            return contains(c.rect, pass);
+        });
         if (!hidden) clearTarget(s, record.clearColor);
         for (size_t i = 0; i < record.items.size(); ++i) {
             const DrawItem& item = record.items[i];

@@ -1,4 +1,5 @@
 #pragma once
+// Pairs with platform/ by design (it draws into the loop's window): only the source includes it.
 // The director owns the running scene, engine time, the scheduler, the action
 // manager and the event dispatcher. Time advances only through step(dt).
 #include <memory>
