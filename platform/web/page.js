@@ -34,6 +34,24 @@
   if (params.get('trace') === '1') args.push('--trace');
   const tour = params.get('tour');
   if (tour !== null) args.push('--script', '/tour.txt');
+  const frame = frameSize();
+  if (frame) args.push('--size', frame.join('x'));
+
+  // A portrait window is the phone's screen: the game is laid out for its
+  // shape in device pixels (tall screens get their own layout), as --size
+  // lays out the desktop program. Anything else keeps the usual 3:4 frame.
+  // The shape is taken once: a later turn or resize letterboxes it.
+  function frameSize() {
+    const ratio = window.devicePixelRatio || 1;
+    let width = Math.round(innerWidth * ratio), height = Math.round(innerHeight * ratio);
+    if (!(width > 0 && width < height)) return null;
+    const largest = 16384;  // what --size takes
+    if (height > largest) {
+      width = Math.max(1, Math.round((width * largest) / height));
+      height = largest;
+    }
+    return [width, height];
+  }
 
   function showFailure(text) {
     loading.hidden = false;

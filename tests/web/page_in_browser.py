@@ -3,12 +3,14 @@
 key events on a letterboxed canvas, sound that waits for the first touch,
 and the grown-up gate in front of share and exit.
 
-    page_in_browser.py --page DIR [unittest options]
+    page_in_browser.py --page DIR --native EXE [unittest options]
 """
 import argparse
 import json
 import re
+import shutil
 import sys
+import tempfile
 import time
 import unittest
 from pathlib import Path
@@ -17,9 +19,13 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "web"))
 import images  # noqa: E402
 import serve  # noqa: E402
+import tour_in_browser  # noqa: E402
 from browser import Browser  # noqa: E402
 
 PAGE_DIR = None
+NATIVE = None
+# A phone held upright: 390 x 844 CSS pixels at scale 3, with touch.
+PHONE = {"width": 390, "height": 844, "scale": 3, "mobile": True}
 WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 # Design points (origin bottom left) of what the tests press.
 PHONE_ICON = (220, 814)
@@ -41,8 +47,8 @@ class PageTest(unittest.TestCase):
         cls.server.shutdown()
         cls.server.server_close()
 
-    def open(self, width, height, query="trace=1", flags=()):
-        browser = Browser(width, height, extra_flags=flags)
+    def open(self, width, height, query="trace=1", flags=(), **window):
+        browser = Browser(width, height, extra_flags=flags, **window)
         self.addCleanup(browser.close)
         browser.page("Page.navigate", url=self.url + "?" + query)
         browser.wait_for("window.toyphone && toyphone.firstFrameAt")
@@ -57,15 +63,16 @@ class PageTest(unittest.TestCase):
     def lines(self, browser):
         return browser.evaluate("toyphone.lines.length")
 
-    def viewport(self, browser):
-        """Where the game shows its 768 x 1024 frame in the window: as large as fits, centred."""
+    def viewport(self, browser, frame=(768, 1024)):
+        """Where the game shows its frame (768 x 1024 unless the page laid it
+        out for the window) in the window: as large as fits, centred."""
         width, height = json.loads(browser.evaluate("JSON.stringify([innerWidth, innerHeight])"))
-        scale = min(width / 768, height / 1024)
-        w, h = min(width, round(768 * scale)), min(height, round(1024 * scale))
+        scale = min(width / frame[0], height / frame[1])
+        w, h = min(width, round(frame[0] * scale)), min(height, round(frame[1] * scale))
         return (width - w) // 2, (height - h) // 2, w, h
 
-    def to_page(self, browser, point):
-        x, y, w, h = self.viewport(browser)
+    def to_page(self, browser, point, frame=(768, 1024)):
+        x, y, w, h = self.viewport(browser, frame)
         return x + point[0] / 768 * w, y + (1024 - point[1]) / 1024 * h
 
     def click_at(self, browser, x, y):
@@ -77,8 +84,8 @@ class PageTest(unittest.TestCase):
     def click(self, browser, point):
         self.click_at(browser, *self.to_page(browser, point))
 
-    def touch(self, browser, point):
-        x, y = self.to_page(browser, point)
+    def touch(self, browser, point, frame=(768, 1024)):
+        x, y = self.to_page(browser, point, frame)
         browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
         time.sleep(0.05)
         browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
@@ -136,6 +143,27 @@ class PageTest(unittest.TestCase):
         mark = self.lines(browser)
         self.touch(browser, CHAT_ICON)
         self.wait_for_line(browser, "scene Chat", after=mark)
+
+    def test_a_portrait_phone_gets_the_tall_layout_and_taps_land_where_it_is_drawn(self):
+        # The page lays the game out for the phone's own shape, as --size does natively.
+        out = Path(tempfile.mkdtemp(prefix="toyphone-phone-"))
+        self.addCleanup(shutil.rmtree, out, ignore_errors=True)
+        tour = out / "home.tour"
+        tour.write_text("wait 2.7\nshot home.png\n")
+        tour_in_browser.run_native(NATIVE, tour, out / "native", ["--size", "1170x2532"])
+        tour_in_browser.run_web(PAGE_DIR, tour, out / "web", 60, PHONE)
+        difference = images.Difference(str(out / "native" / "home.png"), str(out / "web" / "home.png"),
+                                       tour_in_browser.TOLERANCE)
+        self.assertLessEqual(difference.mismatched, tour_in_browser.ALLOWED_SHARE * 1170 * 2532, difference)
+
+        # A finger on the magic picture's icon, where the tall layout draws it, opens it.
+        browser = self.open(**PHONE)
+        self.assertEqual(browser.evaluate("[canvas.width, canvas.height].join('x')"), "1170x2532")
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        mark = self.lines(browser)
+        self.touch(browser, (220, 610), frame=(1170, 2532))
+        self.wait_for_line(browser, "scene Magic_Draw", after=mark)
 
     def test_sound_waits_for_the_first_touch_and_pauses_while_the_tab_is_hidden(self):
         browser = self.open(768, 1024, flags=["--autoplay-policy=document-user-activation-required"])
@@ -256,11 +284,12 @@ class PageTest(unittest.TestCase):
 
 
 def main():
-    global PAGE_DIR
+    global PAGE_DIR, NATIVE
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", type=Path, required=True)
+    parser.add_argument("--native", type=Path, required=True, help="the native program, to compare layouts with")
     args, rest = parser.parse_known_args()
-    PAGE_DIR = args.page.resolve()
+    PAGE_DIR, NATIVE = args.page.resolve(), args.native.resolve()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 
