@@ -212,8 +212,23 @@
     },
   };
 
+  // --- Drawing: the page makes the game's WebGL context itself, so that a
+  // browser that cannot draw says so before the game is even fetched. The
+  // canvas keeps its picture between frames: the game draws only what changed.
+  const NO_DRAWING = 'This browser cannot draw the game: its WebGL is off, blocked or missing. ' +
+      'Try turning on hardware acceleration (graphics) in the browser\'s settings, updating the browser ' +
+      'or another browser, then reload the page.';
+  let context = null;
+  try {
+    context = canvas.getContext('webgl', {alpha: false, depth: true, stencil: true, antialias: false,
+                                          preserveDrawingBuffer: true, powerPreference: 'low-power'});
+  } catch (error) {
+    context = null;
+  }
+
   window.Module = {
     canvas,
+    preinitializedWebGLContext: context,
     arguments: args,
     toyphonePage: page,
     print: logLine,
@@ -236,6 +251,10 @@
     },
     onExit() {
       // The game ends only when it cannot go on; its last line says why.
+      if (toyphone.lines.some((l) => /cannot create the (GL context|window)/.test(l))) {
+        showFailure(NO_DRAWING);
+        return;
+      }
       const reason = toyphone.lines.filter((l) => l.startsWith('toyphone: ')).pop() || '';
       showFailure('Toyphone stopped. ' + reason.replace('toyphone: ', ''));
     },
@@ -259,7 +278,12 @@
     event.preventDefault();
     showFailure('The browser took the game\'s drawing away. Reload the page to play again.');
   });
-  if (!document.createElement('canvas').getContext('webgl')) {
-    showFailure('This browser cannot draw the game: WebGL is off or missing.');
+  if (!context) {
+    showFailure(NO_DRAWING);
+    return;
   }
+  const game = document.createElement('script');
+  game.src = 'toyphone.js';
+  game.async = true;
+  document.body.appendChild(game);
 })();

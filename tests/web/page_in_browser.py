@@ -30,6 +30,7 @@ WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight",
 # Design points (origin bottom left) of what the tests press.
 PHONE_ICON = (220, 814)
 CHAT_ICON = (540, 814)
+MAGIC_ICON = (220, 494)
 SETTINGS = (69, 952)
 SHARE = (489, 952)
 COLOURING_ICON = (540, 650)   # with the home panel scrolled down
@@ -164,6 +165,35 @@ class PageTest(unittest.TestCase):
         mark = self.lines(browser)
         self.touch(browser, (220, 610), frame=(1170, 2532))
         self.wait_for_line(browser, "scene Magic_Draw", after=mark)
+
+    def test_a_still_screen_draws_only_its_changes(self):
+        browser = self.open(768, 1024)
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        self.click(browser, MAGIC_ICON)
+        self.wait_for_line(browser, "scene Magic_Draw")
+        time.sleep(1)
+        # Only the status bar moves: its signal and battery change about five times a second.
+        browser.evaluate("window.loopCalls = 0; Module.preMainLoop = () => { loopCalls++; }")
+        time.sleep(2)
+        self.assertLess(browser.evaluate("loopCalls"), 30)
+        # A touch wakes it at once.
+        mark = self.lines(browser)
+        self.click(browser, (700, 100))
+        self.wait_for_line(browser, r"Vec2\(", after=mark, timeout=2)
+
+    def test_a_browser_that_cannot_draw_is_told_what_to_try(self):
+        browser = Browser(768, 1024, extra_flags=["--disable-webgl"])
+        self.addCleanup(browser.close)
+        browser.page("Page.navigate", url=self.url)
+        browser.wait_for("document.readyState === 'complete'")
+        time.sleep(1)
+        text = browser.evaluate("document.getElementById('status').textContent")
+        self.assertIn("cannot draw the game", text)
+        self.assertIn("hardware acceleration", text)
+        self.assertFalse(browser.evaluate("document.getElementById('loading').hidden"))
+        # Nothing else is fetched that could overwrite the message.
+        self.assertFalse(browser.evaluate("[...document.scripts].some(s => /toyphone\\.js/.test(s.src))"))
 
     def test_sound_waits_for_the_first_touch_and_pauses_while_the_tab_is_hidden(self):
         browser = self.open(768, 1024, flags=["--autoplay-policy=document-user-activation-required"])
