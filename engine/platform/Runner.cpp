@@ -501,6 +501,12 @@ int ended(int status) {
 extern "C" {
 // The page has taken its picture of the last shot: the tour goes on.
 EMSCRIPTEN_KEEPALIVE void toyphone_tour_resume() { browserLoop().waitingForPage = false; }
+// A pack of asset files has arrived: music that waited for its file starts,
+// and a screen waiting for its pack looks again.
+EMSCRIPTEN_KEEPALIVE void toyphone_data_arrived() {
+    Audio::instance().retryMissingMusic();
+    wakeBrowserLoop();
+}
 }
 #endif
 

@@ -9,6 +9,7 @@
   const loading = document.getElementById('loading');
   const progress = document.getElementById('progress');
   const status = document.getElementById('status');
+  const splash = document.getElementById('splash');
   const params = new URLSearchParams(location.search);
 
   // What the page knows about the running game; tests and measurements read it.
@@ -55,6 +56,7 @@
 
   function showFailure(text) {
     loading.hidden = false;
+    loading.classList.remove('splash');
     loading.classList.add('failed');
     status.textContent = text;
   }
@@ -200,6 +202,124 @@
     }
   }, true));
 
+  // --- The data, in packs (data/packs.json, made from platform/web/packs.txt):
+  // the first before the game starts, its splash picture shown by the page
+  // as soon as its bytes are in; the others behind it, one at a time in their
+  // order, once the game draws. A pack the game needs now (hurry) is fetched
+  // at once. A tour has every pack before it starts.
+  const packs = {list: [], byName: {}};
+  const data = {
+    has(name) {
+      const pack = packs.byName[name];
+      return Boolean(pack && pack.installed);
+    },
+    hurry(name) {
+      const pack = packs.byName[name];
+      if (pack) loadPack(pack).catch(() => {});
+    },
+  };
+  const packList = fetch('data/packs.json').then((response) => {
+    if (!response.ok) throw new Error('data/packs.json: ' + response.status);
+    return response.json();
+  }).then((listing) => {
+    packs.list = listing.packs;
+    for (const pack of packs.list) packs.byName[pack.name] = pack;
+    return packs.list;
+  });
+
+  // The pack's bytes; onBytes(bytes, count) as they come.
+  function fetchPack(pack, onBytes) {
+    if (!pack.fetched) {
+      pack.fetched = fetch('data/' + pack.file).then(async (response) => {
+        if (!response.ok) throw new Error('data/' + pack.file + ': ' + response.status);
+        const bytes = new Uint8Array(pack.size);
+        const reader = response.body.getReader();
+        let count = 0;
+        for (;;) {
+          const {done, value} = await reader.read();
+          if (done) break;
+          if (count + value.length > pack.size) throw new Error('data/' + pack.file + ' is longer than listed');
+          bytes.set(value, count);
+          count += value.length;
+          if (onBytes) onBytes(bytes, count);
+        }
+        if (count !== pack.size) throw new Error('data/' + pack.file + ' is shorter than listed');
+        return bytes;
+      });
+      // A pack that failed may be asked for again.
+      pack.fetched.catch(() => { pack.fetched = null; });
+    }
+    return pack.fetched;
+  }
+
+  function install(pack, bytes) {
+    if (pack.installed) return;
+    const FS = Module.FS;
+    if (!FS.analyzePath('/data').exists) FS.mkdir('/data');
+    for (const [name, start, end] of pack.files) FS.writeFile(name, bytes.subarray(start, end));
+    pack.installed = true;
+    if (Module.calledRun && Module._toyphone_data_arrived) Module._toyphone_data_arrived();
+  }
+
+  function loadPack(pack) {
+    return fetchPack(pack).then((bytes) => install(pack, bytes));
+  }
+
+  async function streamTheRest() {
+    for (const pack of packs.list) {
+      try {
+        await loadPack(pack);
+      } catch (error) {
+        logLine('data: ' + error.message + '; asked for again when needed');
+      }
+    }
+  }
+
+  // The splash picture as the game will draw it: over the frame, squeezed on tall screens.
+  function showSplash(png) {
+    const [width, height] = frame || [768, 1024];
+    const scale = Math.min(innerWidth / width, innerHeight / height);
+    const w = Math.round(width * scale), h = Math.round(height * scale);
+    const tall = Math.min(width, height) / Math.max(width, height) <= 0.7;
+    splash.style.left = Math.floor((innerWidth - w) / 2) + 'px';
+    splash.style.top = Math.floor((innerHeight - h) / 2) + 'px';
+    splash.style.width = w + 'px';
+    splash.style.height = h + 'px';
+    splash.style.transform = tall ? 'scaleY(0.75)' : '';
+    splash.src = URL.createObjectURL(new Blob([png], {type: 'image/png'}));
+    splash.decode().then(() => {
+      loading.classList.add('splash');
+      toyphone.splashAt = performance.now();
+    }, () => {});
+  }
+
+  function loadGame() {
+    if (document.querySelector('script[data-game]')) return;
+    const game = document.createElement('script');
+    game.src = 'toyphone.js';
+    game.async = true;
+    game.dataset.game = '';
+    document.body.appendChild(game);
+  }
+
+  // The first pack: its progress, the splash once its first picture is in.
+  function loadFirstPack(first) {
+    const title = first.files.find(([name]) => name === '/data/title.png');
+    let shown = false;
+    return fetchPack(first, (bytes, count) => {
+      progress.style.width = Math.min(100, (100 * count) / first.size) + '%';
+      status.textContent = 'Loading… ' + Math.round((100 * count) / first.size) + '%';
+      if (!shown && title && count >= title[2]) {
+        shown = true;
+        showSplash(bytes.slice(title[1], title[2]));
+        loadGame();
+      }
+    }).then((bytes) => {
+      loadGame();
+      return bytes;
+    });
+  }
+
   // --- The host's half (platform/WebPage.cpp calls these).
   const page = {
     offerPicture(png, toShare) {
@@ -233,18 +353,18 @@
     toyphonePage: page,
     print: logLine,
     printErr: logLine,
+    toyphoneData: data,
     preRun: [() => {
       if (tour !== null) Module.FS.writeFile('/tour.txt', tour);
+      // The game starts once its first pack (a tour: every pack) is in.
+      Module.addRunDependency('data');
+      firstData.then(() => Promise.all((tour !== null ? packs.list : packs.list.slice(0, 1)).map(loadPack)))
+          .then(() => Module.removeRunDependency('data'),
+                (error) => showFailure('Toyphone could not load its pictures and sounds (' + error.message +
+                                       '). Check the connection, then reload the page.'));
     }],
     onRuntimeInitialized() {
       status.textContent = 'Starting…';
-    },
-    setStatus(text) {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
-      if (m && Number(m[2]) > 0) {
-        progress.style.width = Math.min(100, (100 * Number(m[1])) / Number(m[2])) + '%';
-        status.textContent = 'Loading… ' + Math.round((100 * Number(m[1])) / Number(m[2])) + '%';
-      }
     },
     onAbort(what) {
       showFailure('Toyphone stopped: ' + what);
@@ -262,6 +382,7 @@
       toyphone.firstFrameAt = performance.now();
       loading.hidden = true;
       canvas.focus();
+      streamTheRest();
     },
     toyphoneTourShot(file) {
       toyphone.shots.push(file);
@@ -282,8 +403,7 @@
     showFailure(NO_DRAWING);
     return;
   }
-  const game = document.createElement('script');
-  game.src = 'toyphone.js';
-  game.async = true;
-  document.body.appendChild(game);
+  const firstData = packList.then((list) => loadFirstPack(list[0]));
+  firstData.catch((error) => showFailure('Toyphone could not load (' + error.message +
+                                         '). Check the connection, then reload the page.'));
 })();
