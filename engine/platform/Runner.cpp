@@ -501,6 +501,13 @@ int ended(int status) {
 extern "C" {
 // The page has taken its picture of the last shot: the tour goes on.
 EMSCRIPTEN_KEEPALIVE void toyphone_tour_resume() { browserLoop().waitingForPage = false; }
+// The browser's back: the back key, pressed and let go.
+EMSCRIPTEN_KEEPALIVE void toyphone_back() {
+    keyDown(kKeyBack);
+    keyUp(kKeyBack);
+    browserLoop().needs.compose = true;
+    wakeBrowserLoop();
+}
 // A pack of asset files has arrived: music that waited for its file starts,
 // and a screen waiting for its pack looks again.
 EMSCRIPTEN_KEEPALIVE void toyphone_data_arrived() {

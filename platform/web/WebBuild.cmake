@@ -45,7 +45,7 @@ function(toyphone_web_page target)
     "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']")
 
   set(outputs)
-  foreach(name index.html page.js page.css)
+  foreach(name index.html page.js page.css manifest.webmanifest)
     add_custom_command(OUTPUT ${page}/${name}
       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/platform/web/${name} ${page}/${name}
       DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/${name})
@@ -66,7 +66,14 @@ function(toyphone_web_page target)
     DEPENDS ${CMAKE_BINARY_DIR}/assets/assets.stamp ${PROJECT_SOURCE_DIR}/platform/web/packs.txt
             ${PROJECT_SOURCE_DIR}/tools/web/pack_data.py)
   list(APPEND outputs ${page}/data/packs.json)
-  add_custom_target(${target}_page ALL DEPENDS ${outputs})
+  # Last, over the whole page: the icons, the service worker's list of this
+  # build's files and the compressed copies.
+  add_custom_command(OUTPUT ${page}/sw.js
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/web/seal_page.py ${page}
+            --worker ${PROJECT_SOURCE_DIR}/platform/web/sw.js
+    DEPENDS ${target} ${outputs} ${PROJECT_SOURCE_DIR}/platform/web/sw.js
+            ${PROJECT_SOURCE_DIR}/tools/web/seal_page.py ${PROJECT_SOURCE_DIR}/tools/art/app_icon.py)
+  add_custom_target(${target}_page ALL DEPENDS ${outputs} ${page}/sw.js)
   # The stamp and the font licence come from the asset build: it must run first.
   add_dependencies(${target}_page assets)
 endfunction()

@@ -273,6 +273,16 @@
         logLine('data: ' + error.message + '; asked for again when needed');
       }
     }
+    keepForOffline();
+  }
+
+  // The service worker keeps this build for playing offline; it fetches the
+  // files again only where the browser's own cache does not have them.
+  function keepForOffline() {
+    if (tour !== null || !('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').then(
+        () => logLine('offline: kept by the service worker'),
+        (error) => logLine('offline: no service worker (' + error.message + ')'));
   }
 
   // The splash picture as the game will draw it: over the frame, squeezed on tall screens.
@@ -320,6 +330,75 @@
     });
   }
 
+  // --- The browser's back (its button, an edge swipe) is the phone's back
+  // key. An entry of the page's own is kept in history in front of the game:
+  // going back from it presses the back key, and the page is left only when
+  // the grown-up gate that the back key opens on the home screen is passed.
+  // (Browsers skip entries made before the first touch, so it is made then.)
+  let guarded = false;
+  let browserBack = false;
+  function guardHistory() {
+    if (guarded || tour !== null) return;
+    guarded = true;
+    history.pushState({toyphone: 'back'}, '');
+  }
+  ['pointerdown', 'touchend', 'keydown'].forEach((e) => document.addEventListener(e, guardHistory, true));
+  window.addEventListener('popstate', () => {
+    if (!guarded) return;
+    history.pushState({toyphone: 'back'}, '');
+    if (gateState) {
+      closeGate(false);
+    } else if (Module._toyphone_back) {
+      browserBack = true;
+      Module._toyphone_back();
+      setTimeout(() => { browserBack = false; }, 1000);
+    }
+  });
+
+  // Leaving: after the browser's back, to the page before this one (starting
+  // this one again where there is none); after the game's back key, to the
+  // page's start without its address's settings.
+  function leave(fromBrowser) {
+    if (fromBrowser) {
+      guarded = false;
+      history.go(-2);
+      setTimeout(() => location.replace(location.pathname), 1000);
+    } else {
+      location.replace(location.pathname);
+    }
+  }
+
+  // --- On a phone the game takes the whole screen at the first touch and
+  // keeps it awake while the page is seen, where the browser allows; the
+  // browser lets both go while the tab is hidden, and the screen is asked
+  // to stay awake again when it is back.
+  let wakeLock = null;
+  function keepAwake() {
+    if (tour !== null || wakeLock || document.hidden || !navigator.wakeLock) return;
+    navigator.wakeLock.request('screen').then((lock) => {
+      wakeLock = lock;
+      lock.addEventListener('release', () => { wakeLock = null; });
+      logLine('screen kept awake');
+    }, () => {});
+  }
+  function fillScreen() {
+    document.removeEventListener('pointerup', fillScreen, true);
+    keepAwake();
+    const root = document.documentElement;
+    if (tour !== null || document.fullscreenElement || !root.requestFullscreen ||
+        !matchMedia('(pointer: coarse)').matches) return;
+    root.requestFullscreen({navigationUI: 'hide'}).then(() => logLine('full screen'), () => {});
+  }
+  document.addEventListener('pointerup', fillScreen, true);
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      if (wakeLock) wakeLock.release();
+      if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
+    } else {
+      keepAwake();
+    }
+  });
+
   // --- The host's half (platform/WebPage.cpp calls these).
   const page = {
     offerPicture(png, toShare) {
@@ -327,8 +406,9 @@
       else download(png);
     },
     confirmExit() {
-      // Leaving a page means starting it again: the page's start, without a tour.
-      openGate('leave Toyphone', () => location.replace(location.pathname));
+      const fromBrowser = browserBack;
+      browserBack = false;
+      openGate('leave Toyphone', () => leave(fromBrowser));
     },
   };
 

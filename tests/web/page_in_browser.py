@@ -9,6 +9,7 @@ import argparse
 import json
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -22,6 +23,7 @@ import serve  # noqa: E402
 import tour_in_browser  # noqa: E402
 from browser import Browser  # noqa: E402
 
+ROOT = Path(__file__).resolve().parents[2]
 PAGE_DIR = None
 NATIVE = None
 # A phone held upright: 390 x 844 CSS pixels at scale 3, with touch.
@@ -194,6 +196,110 @@ class PageTest(unittest.TestCase):
         self.assertFalse(browser.evaluate("document.getElementById('loading').hidden"))
         # Nothing else is fetched that could overwrite the message.
         self.assertFalse(browser.evaluate("[...document.scripts].some(s => /toyphone\\.js/.test(s.src))"))
+
+    def kept_for_offline(self, browser):
+        """Waits until the service worker has this build and serves the page."""
+        browser.wait_for("navigator.serviceWorker.ready.then(r => r.active && r.active.state === 'activated')",
+                         timeout=30)
+
+    def reload(self, browser):
+        mark_free = "window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))"
+        browser.page("Page.reload", ignoreCache=False)
+        time.sleep(0.3)
+        browser.wait_for(mark_free, timeout=30)
+
+    def test_after_one_visit_it_plays_offline_and_can_be_installed(self):
+        browser = self.open(768, 1024)
+        self.kept_for_offline(browser)
+        self.assertEqual(browser.page("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        manifest = browser.page("Page.getAppManifest")
+        self.assertEqual(manifest.get("errors"), [])
+        self.assertIn('"display": "fullscreen"', manifest["data"])
+        browser.page("Network.enable")
+        browser.page("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
+        self.reload(browser)
+        # Every pack is there too: an activity opens.
+        time.sleep(1.6)
+        self.click(browser, PHONE_ICON)
+        self.wait_for_line(browser, "scene Calling_Screen")
+
+    def test_a_new_build_is_taken_whole_or_not_at_all(self):
+        page = Path(tempfile.mkdtemp(prefix="toyphone-page-")) / "page"
+        self.addCleanup(shutil.rmtree, page.parent, ignore_errors=True)
+        shutil.copytree(PAGE_DIR, page)
+        server = serve.start(page)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        url = f"http://127.0.0.1:{server.server_port}/?trace=1"
+        browser = Browser(768, 1024)
+        self.addCleanup(browser.close)
+        browser.page("Page.navigate", url=url)
+        browser.wait_for("window.toyphone && toyphone.firstFrameAt")
+        self.kept_for_offline(browser)
+        style = "fetch('page.css').then(r => r.text()).then(t => t.includes('build two'))"
+
+        def seal():
+            subprocess.run([sys.executable, str(ROOT / "tools" / "web" / "seal_page.py"), str(page), "--worker",
+                            str(ROOT / "platform" / "web" / "sw.js")], check=True, stdout=subprocess.DEVNULL)
+
+        def waiting():
+            return browser.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update().then("
+                                    "() => new Promise(ok => setTimeout(ok, 1000))).then(() => Boolean(r.waiting),"
+                                    " () => Boolean(r.waiting)))")
+
+        # A second build whose files on the server are not all of it: it is not taken.
+        with open(page / "page.css", "a") as f:
+            f.write("/* build two */\n")
+        seal()
+        with open(page / "page.js", "a") as f:
+            f.write("// not of build two\n")
+        for stale in page.glob("page.js.*"):
+            stale.unlink()
+        self.assertFalse(waiting())
+        self.reload(browser)
+        self.assertFalse(browser.evaluate(style))
+
+        # The whole second build: it waits while a page of the first is open, then takes over at once.
+        seal()
+        self.assertTrue(waiting())
+        self.reload(browser)
+        self.assertFalse(browser.evaluate(style), "a page of the first build got a file of the second")
+        browser.page("Page.navigate", url="about:blank")
+        time.sleep(0.5)
+        browser.page("Page.navigate", url=url)
+        browser.wait_for("window.toyphone && toyphone.firstFrameAt")
+        self.assertTrue(browser.evaluate(style))
+        self.assertEqual(len(browser.evaluate("caches.keys()")), 1)
+
+    def browser_back(self, browser):
+        history = browser.page("Page.getNavigationHistory")
+        browser.page("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])
+
+    def test_the_browsers_back_is_the_back_key_and_leaves_only_through_the_gate(self):
+        browser = self.open(768, 1024)
+        home = self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        self.click(browser, PHONE_ICON)
+        calling = self.wait_for_line(browser, "scene Calling_Screen", after=home)
+        # From an activity: the splash, then home.
+        self.browser_back(browser)
+        splash = self.wait_for_line(browser, "scene Splash_Screen", after=calling)
+        home = self.wait_for_line(browser, "scene Main_Level_1", after=splash)
+        # On the home screen: the grown-up gate; Stay keeps the page.
+        time.sleep(0.3)
+        self.browser_back(browser)
+        purpose, _ = self.gate(browser)
+        self.assertEqual(purpose, "leave Toyphone")
+        self.key(browser, "Escape", 27)
+        self.wait_for_line(browser, "grown-up gate: stay", after=home)
+        self.assertIn("trace=1", browser.evaluate("location.href"))
+        # Passed, the page goes back to where the browser came from.
+        self.browser_back(browser)
+        _, (first, second) = self.gate(browser)
+        self.press_digit(browser, first)
+        self.press_digit(browser, second)
+        browser.wait_for("location.href === 'about:blank'")
 
     def test_sound_waits_for_the_first_touch_and_pauses_while_the_tab_is_hidden(self):
         browser = self.open(768, 1024, flags=["--autoplay-policy=document-user-activation-required"])
