@@ -188,9 +188,6 @@ TEST_F(AudioTest, TheGamesSoundFilesDecode) {
     EXPECT_TRUE(audio().isEffectPlaying(id));
 }
 
-}  // namespace
-}  // namespace eng::test
-
 TEST_F(AudioTest, MusicWhoseFileArrivesLateStartsThenUnlessStoppedAndKeepsItsPause) {
     const std::string late = m_dir + "/late.wav";
     struct Case {
@@ -219,3 +216,6 @@ TEST_F(AudioTest, MusicWhoseFileArrivesLateStartsThenUnlessStoppedAndKeepsItsPau
         std::remove(late.c_str());
     }
 }
+
+}  // namespace
+}  // namespace eng::test
