@@ -1,6 +1,8 @@
 #include "engine/platform/GLView.hpp"
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <EGL/egl.h>
 #endif
 #include <SDL.h>
@@ -34,7 +36,7 @@ void applyIcon(SDL_Window* window) {
 // can be drawn over the one before without copying that back first.
 bool keepPixelsOverSwap() {
 #ifdef __EMSCRIPTEN__
-    return false;
+    return EM_ASM_INT({ return GLctx && GLctx.getContextAttributes().preserveDrawingBuffer ? 1 : 0; }) != 0;
 #else
     EGLDisplay display = eglGetCurrentDisplay();
     EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
