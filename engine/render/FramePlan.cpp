@@ -163,6 +163,37 @@ bool isPixelExact(const Quad& q, int textureWidth, int textureHeight, float sx, 
            nearInteger(v[0].x * sx) && nearInteger(v[0].y * sy);
 }
 
+TextureCoverage coverageOf(const FrameRecord& record, const FramePlan& plan) {
+    TextureCoverage c;
+    c.known = true;
+    PixelRect inked;
+    for (size_t i = 0; i < plan.items.size() && i < record.items.size(); ++i)
+        if (record.items[i].serial != ~0ull) inked = bounds(inked, plan.items[i].bounds);
+    inked = intersect(inked, record.area());
+    PixelRect opaque;
+    for (const FramePlan::Cover& cover : plan.covers) {
+        const PixelRect r = intersect(cover.rect, record.area());
+        if (r.area() > opaque.area()) opaque = r;
+    }
+    if (!opaque.empty()) c.parts.push_back(TextureCoverage::Part{opaque.x, opaque.y, opaque.w, opaque.h, true});
+    std::vector<PixelRect> rest;
+    if (!inked.empty()) subtract(inked, opaque, rest);
+    for (const PixelRect& r : rest) c.parts.push_back(TextureCoverage::Part{r.x, r.y, r.w, r.h, false});
+    c.opaque = opaque == record.area() && !opaque.empty();
+    return c;
+}
+
+bool texelExact(const Quad& q, int textureWidth, int textureHeight) {
+    const QuadVertex* v = q.v;
+    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return false;
+    if (!nearInteger(v[0].x) || !nearInteger(v[0].y) || !nearInteger(v[3].x) || !nearInteger(v[3].y)) return false;
+    if (textureWidth <= 0 || textureHeight <= 0) return true;
+    if (v[0].v != v[1].v || v[0].u != v[2].u) return false;
+    const float du = std::fabs(v[1].u - v[0].u) * textureWidth, dv = std::fabs(v[2].v - v[0].v) * textureHeight;
+    return std::fabs(std::fabs(v[1].x - v[0].x) - du) < 1e-3f && std::fabs(std::fabs(v[2].y - v[0].y) - dv) < 1e-3f &&
+           nearInteger(v[0].u * textureWidth) && nearInteger(v[0].v * textureHeight);
+}
+
 bool allWhite(const Quad& q) {
     for (const QuadVertex& v : q.v)
         if ((v.r & v.g & v.b & v.a) != 255) return false;

@@ -77,6 +77,17 @@ bool hiddenByTurned(const FramePlan& plan, const FrameRecord& record, size_t i);
 // The part of a piecewise item's quad that covers the pixels r.
 Quad pieceQuad(const FrameRecord& record, const DrawItem& item, const FramePlan::Item& p, const PixelRect& r);
 
+// What drawing an "over" record onto transparent pixels leaves there, as
+// the coverage of the picture it makes (rows counted from the bottom, as
+// the framebuffer holds them): the largest rectangle it certainly makes
+// opaque, and see-through parts around it holding every pixel it may touch.
+TextureCoverage coverageOf(const FrameRecord& record, const FramePlan& plan);
+// Whether a quad shows its picture texel for pixel on whole pixels of the
+// coordinates it is given in (unturned, unscaled; flat colour: on whole
+// pixels), so that drawing it into a picture and that picture at the quad's
+// place samples the same texels as drawing the quad itself.
+bool texelExact(const Quad& q, int textureWidth, int textureHeight);
+
 // A big picture whose texels land one to one on the target's pixels
 // (unrotated, unscaled, on whole pixels) samples the same with nearest
 // filtering, which a software rasteriser draws far faster; sx and sy are the

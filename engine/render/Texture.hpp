@@ -48,6 +48,9 @@ public:
     // whole picture when that is no longer known.
     Rect changedSince(uint32_t version) const;
     const TextureCoverage& coverage() const { return m_coverage; }
+    // What is known of the pixels after a change that markChanged cannot
+    // tell (a picture of a layer knows where its opaque parts are).
+    void setCoverage(const TextureCoverage& coverage) { m_coverage = coverage; }
 
 private:
     Texture();

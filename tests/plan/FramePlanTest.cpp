@@ -285,5 +285,55 @@ TEST(FramePlan, ManySmallCoversNeverHideAVisiblePixel) {
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), false), 0);
 }
 
+TEST(FramePlan, APictureOfARecordKnowsItsOpaqueMiddleAndHoldsAllItsInkInItsParts) {
+    Frame f(200);
+    f.add(upright(20, 30, 100, 80));           // opaque
+    f.add(upright(60, 60, 30, 30, 128));       // see-through, over it
+    f.add(upright(150, 150, 20.5f, 20, 200));  // see-through, apart
+    const TextureCoverage c = coverageOf(f.record, f.plan());
+    ASSERT_TRUE(c.known);
+    EXPECT_FALSE(c.opaque);
+    std::vector<PixelRect> opaque, seeThrough;
+    for (const TextureCoverage::Part& p : c.parts) (p.opaque ? opaque : seeThrough).push_back({p.x, p.y, p.w, p.h});
+    ASSERT_EQ(opaque.size(), 1u);
+    EXPECT_EQ(opaque[0], (PixelRect{20, 30, 100, 80}));
+    // Parts never overlap, and every pixel a quad may touch lies in one.
+    std::vector<PixelRect> all = opaque;
+    all.insert(all.end(), seeThrough.begin(), seeThrough.end());
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) EXPECT_TRUE(intersect(all[i], all[j]).empty());
+    for (const DrawItem& item : f.record.items) {
+        const PixelRect b = f.record.itemBounds(item);
+        long covered = 0;
+        for (const PixelRect& r : all) covered += intersect(r, b).area();
+        EXPECT_EQ(covered, b.area());
+    }
+
+    Frame whole(50);
+    whole.add(upright(0, 0, 50, 50));
+    EXPECT_TRUE(coverageOf(whole.record, whole.plan()).opaque);
+}
+
+TEST(FramePlan, OnlyAQuadThatShowsItsPictureTexelForTexelOnWholePixelsIsTexelExact) {
+    Quad flipped = upright(10, 20, 64, 64);
+    std::swap(flipped.v[0].u, flipped.v[1].u);
+    std::swap(flipped.v[2].u, flipped.v[3].u);
+    const struct {
+        const char* name;
+        Quad quad;
+        int texture;  // square picture side, 0 for flat colour
+        bool exact;
+    } cases[] = {
+        {"whole picture on whole pixels", upright(10, 20, 64, 64), 64, true},
+        {"mirrored", flipped, 64, true},
+        {"half a pixel over", upright(10.5f, 20, 64, 64), 64, false},
+        {"scaled", upright(10, 20, 96, 96), 64, false},
+        {"turned", turned(50, 50, 32, 10), 64, false},
+        {"flat colour on whole pixels", upright(3, 4, 17, 9), 0, true},
+        {"flat colour off them", upright(3, 4.25f, 17, 9), 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(texelExact(c.quad, c.texture, c.texture), c.exact) << c.name;
+}
+
 }  // namespace
 }  // namespace eng::test
