@@ -73,7 +73,13 @@ def main():
     parser.add_argument("--new-args", default="", help="more options for the new build")
     parser.add_argument("--tolerance", type=int, default=0,
                         help="screenshots within this many levels in every channel count as matching")
-    o = parser.parse_args()
+    # "--new-args --skip-frames" as the README writes it: a value that starts
+    # with a dash is taken for an option unless it is joined to its name.
+    argv = []
+    args = iter(sys.argv[1:])
+    for a in args:
+        argv.append("%s=%s" % (a, next(args, "")) if a in ("--old-args", "--new-args") else a)
+    o = parser.parse_args(argv)
 
     tours = sorted(f for f in os.listdir(o.tours) if f.endswith(".tour"))
     if not tours:

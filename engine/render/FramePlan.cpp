@@ -163,6 +163,75 @@ bool isPixelExact(const Quad& q, int textureWidth, int textureHeight, float sx, 
            nearInteger(v[0].x * sx) && nearInteger(v[0].y * sy);
 }
 
+std::vector<PixelRect> planDamage(std::vector<PixelRect> rects, const PixelRect& whole) {
+    for (PixelRect& r : rects) r = intersect(r, whole);
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
+                rects.end());
+    // Very many (a burst of particles): neighbours in reading order are
+    // joined first, so that the careful joining below stays cheap.
+    while (rects.size() > kMostCandidates) {
+        std::sort(rects.begin(), rects.end(), [](const PixelRect& a, const PixelRect& b) {
+            return a.y + a.h / 2 != b.y + b.h / 2 ? a.y + a.h / 2 < b.y + b.h / 2 : a.x < b.x;
+        });
+        std::vector<PixelRect> joined;
+        for (size_t i = 0; i < rects.size(); i += 2)
+            joined.push_back(i + 1 < rects.size() ? bounds(rects[i], rects[i + 1]) : rects[i]);
+        rects.swap(joined);
+    }
+    // Greedy: join the two whose union costs least against drawing them
+    // apart, while that saves anything or there are too many.
+    const size_t n = rects.size();
+    auto cost = [&](size_t i, size_t j) {
+        return bounds(rects[i], rects[j]).area() - rects[i].area() - rects[j].area() - kPassPixels;
+    };
+    std::vector<bool> alive(n, true);
+    std::vector<long> best(n, 0);
+    std::vector<size_t> partner(n, n);
+    auto rescan = [&](size_t i) {
+        partner[i] = n;
+        for (size_t j = 0; j < n; ++j) {
+            if (j == i || !alive[j]) continue;
+            const long c = cost(i, j);
+            if (partner[i] == n || c < best[i]) {
+                best[i] = c;
+                partner[i] = j;
+            }
+        }
+    };
+    for (size_t i = 0; i < n; ++i) rescan(i);
+    for (size_t left = n; left > 1;) {
+        size_t i = n;
+        for (size_t k = 0; k < n; ++k)
+            if (alive[k] && partner[k] != n && (i == n || best[k] < best[i])) i = k;
+        if (i == n || (best[i] >= 0 && left <= kMostPasses)) break;
+        const size_t j = partner[i];
+        rects[i] = bounds(rects[i], rects[j]);
+        alive[j] = false;
+        --left;
+        for (size_t k = 0; k < n; ++k)
+            if (alive[k] && (k == i || partner[k] == i || partner[k] == j)) rescan(k);
+        // Others now pair better with the grown one, or not: compare once.
+        for (size_t k = 0; k < n; ++k) {
+            if (!alive[k] || k == i) continue;
+            const long c = cost(k, i);
+            if (partner[k] == n || c < best[k]) {
+                best[k] = c;
+                partner[k] = i;
+            }
+        }
+    }
+    std::vector<PixelRect> passes;
+    long area = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!alive[i]) continue;
+        passes.push_back(rects[i]);
+        area += rects[i].area();
+    }
+    // Past this share of the frame one full redraw is cheaper than many passes.
+    if (!passes.empty() && static_cast<double>(area) > 0.6 * static_cast<double>(whole.area())) return {whole};
+    return passes;
+}
+
 TextureCoverage coverageOf(const FrameRecord& record, const FramePlan& plan) {
     TextureCoverage c;
     c.known = true;
@@ -271,9 +340,14 @@ FramePlan planFrame(const FrameRecord& record, const std::vector<PlanPicture>& p
                                pixelAt(t, item.quad, u1, v1), pixelAt(t, item.quad, u0, v1)},
                               i};
                 plan.turnedCovers.push_back(c);
-                // The upright rectangle inside it hides what lies under it piece by piece.
+                // The upright rectangle inside it hides what lies under it piece
+                // by piece; a picture not opaque all over is drawn without
+                // blending there.
                 const PixelRect inner = uprightInside(c);
-                if (inner.area() >= kMinSolidArea) plan.covers.push_back(Cover{inner, i});
+                if (inner.area() >= kMinSolidArea) {
+                    if (!opaqueTexture) p.solid = inner;
+                    plan.covers.push_back(Cover{inner, i});
+                }
             }
         } else if (p.opaqueColour && tex && tex->coverage->known && axisAligned) {
             const PixelRect solid = intersect(solidPixels(p, item.quad, *tex), clip);

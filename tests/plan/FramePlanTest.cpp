@@ -285,6 +285,57 @@ TEST(FramePlan, ManySmallCoversNeverHideAVisiblePixel) {
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), false), 0);
 }
 
+TEST(Damage, PassesKeepApartWhatLiesApartAndJoinWhatMostlyOverlaps) {
+    const PixelRect frame{0, 0, 768, 1024};
+    // Petals spread over the screen, each where it was and where it is now.
+    std::vector<PixelRect> petals;
+    for (int i = 0; i < 20; ++i) {
+        const int x = 30 + (i % 5) * 150, y = 40 + (i / 5) * 240;
+        petals.push_back({x, y, 36, 36});
+        petals.push_back({x + 2, y - 3, 36, 36});
+    }
+    std::vector<PixelRect> many;
+    for (int i = 0; i < 3000; ++i) many.push_back({(i * 37) % 700, (i * 53) % 980, 20, 20});
+    const struct {
+        const char* name;
+        std::vector<PixelRect> changed;
+        size_t passes;  // 0: at most kMostPasses
+        long area;      // 0: not checked
+    } cases[] = {
+        {"nothing", {}, 0, 0},
+        {"one that moved a little", {{100, 100, 50, 50}, {103, 98, 50, 50}}, 1, 53 * 52},
+        {"a small one over a big one's edge", {{100, 100, 300, 300}, {390, 150, 20, 20}}, 1, 310 * 300},
+        {"two far apart", {{10, 10, 40, 40}, {600, 900, 40, 40}}, 2, 2 * 40 * 40},
+        {"petals", petals, 20, 20 * 38 * 39},
+        {"most of the frame", {{0, 0, 700, 600}, {0, 600, 700, 300}}, 1, frame.area()},
+        {"a burst of thousands", many, 0, 0},
+        {"outside the frame", {{-50, -50, 40, 40}, {760, 1000, 40, 40}}, 1, 8 * 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<PixelRect> passes = planDamage(c.changed, frame);
+        if (c.passes) {
+            EXPECT_EQ(passes.size(), c.passes);
+        }
+        EXPECT_LE(passes.size(), kMostPasses);
+        if (c.area) {
+            EXPECT_EQ(areaOf(passes), c.area);
+        }
+        // Every changed pixel inside the frame is redrawn.
+        for (const PixelRect& r : c.changed) {
+            const PixelRect inside = intersect(r, frame);
+            std::vector<PixelRect> left{inside}, next;
+            for (const PixelRect& p : passes) {
+                EXPECT_TRUE(contains(frame, p));
+                next.clear();
+                for (const PixelRect& piece : left) subtract(piece, p, next);
+                left.swap(next);
+            }
+            EXPECT_EQ(areaOf(left), 0);
+        }
+    }
+}
+
 TEST(FramePlan, APictureOfARecordKnowsItsOpaqueMiddleAndHoldsAllItsInkInItsParts) {
     Frame f(200);
     f.add(upright(20, 30, 100, 80));           // opaque
