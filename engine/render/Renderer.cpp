@@ -171,6 +171,8 @@ void Renderer::copyToTexture(uint32_t framebufferId, const Texture& texture, con
 void Renderer::drawQuad(const Texture* texture, const Quad& quad, const BlendFunc& blend) {
     State& s = state();
     if (!s.programs[kModulate].id && !initGL()) return;
+    // A picture is read when first drawn; one that cannot be is left out.
+    if (texture && !texture->ready()) return;
     if (!s.targets.empty() && s.targets.back().recording) {
         Target& t = s.targets.back();
         DrawItem item;

@@ -28,10 +28,33 @@ Texture::Texture() : m_serial(++g_textureSerials) {}
 
 Texture* Texture::createFromPixels(int width, int height, const uint8_t* rgbaPremultiplied) {
     if (width <= 0 || height <= 0) return nullptr;
-    if (!Renderer::instance().initGL()) return nullptr;
+    Texture* texture = new Texture();
+    texture->m_width = width;
+    texture->m_height = height;
+    if (!texture->upload(rgbaPremultiplied)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::createPending(const std::string& path, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    Texture* texture = new Texture();
+    texture->m_width = width;
+    texture->m_height = height;
+    texture->m_pending = path;
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture::upload(const uint8_t* rgbaPremultiplied) {
+    const int width = m_width, height = m_height;
+    if (!Renderer::instance().initGL()) return false;
     GLuint id = 0;
     glGenTextures(1, &id);
-    if (!id) return nullptr;
+    if (!id) return false;
     Renderer::instance().bindTexture(id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -44,15 +67,11 @@ Texture* Texture::createFromPixels(int width, int height, const uint8_t* rgbaPre
         Renderer::instance().forgetTexture(id);
         glDeleteTextures(1, &id);
         log("cannot create a %dx%d texture", width, height);
-        return nullptr;
+        return false;
     }
-    Texture* texture = new Texture();
-    texture->m_id = id;
-    texture->m_width = width;
-    texture->m_height = height;
-    if (rgbaPremultiplied) texture->m_coverage = measureCoverage(width, height, rgbaPremultiplied, 16);
-    texture->autorelease();
-    return texture;
+    m_id = id;
+    if (rgbaPremultiplied) m_coverage = measureCoverage(width, height, rgbaPremultiplied, 16);
+    return true;
 }
 
 Texture* Texture::createBlank(int width, int height) {
@@ -71,7 +90,7 @@ Texture::~Texture() {
 
 void Texture::setSmooth(bool smooth) {
     m_smooth = smooth;
-    Renderer::instance().bindTexture(m_id);
+    Renderer::instance().bindTexture(glId());
     applyFilter(!smooth);
 }
 
@@ -202,9 +221,10 @@ void readHeaderError(png_structp png, png_const_charp message) {
 
 void readHeaderWarning(png_structp, png_const_charp) {}
 
-// Whether the file is a PNG whose declared size is within the limit; if not,
-// why. libpng reads the header only, up to the first pixel data.
-bool checkDeclaredSize(const std::string& path, std::string& why) {
+// Whether the file is a PNG whose declared size is within the limit, and
+// that size; if not, why. libpng reads the header only, up to the first
+// pixel data.
+bool checkDeclaredSize(const std::string& path, std::string& why, int& width, int& height) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
         why = std::strerror(errno);
@@ -231,6 +251,8 @@ bool checkDeclaredSize(const std::string& path, std::string& why) {
     png_init_io(png, file.get());
     png_set_sig_bytes(png, sizeof signature);
     png_read_info(png, info);
+    width = static_cast<int>(png_get_image_width(png, info));
+    height = static_cast<int>(png_get_image_height(png, info));
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
@@ -241,7 +263,8 @@ bool checkDeclaredSize(const std::string& path, std::string& why) {
 // itself on the way to the GL.
 SDL_Surface* loadPremultipliedSurface(const std::string& path) {
     std::string why;
-    if (!checkDeclaredSize(path, why)) {
+    int width = 0, height = 0;
+    if (!checkDeclaredSize(path, why, width, height)) {
         log("cannot load picture \"%s\": %s", path.c_str(), why.c_str());
         return nullptr;
     }
@@ -285,20 +308,42 @@ void packedRows(const SDL_Surface* picture, std::vector<uint8_t>& out) {
 
 }  // namespace
 
+void Texture::readFile() const {
+    const std::string path = m_pending;
+    m_pending.clear();
+    Texture& self = const_cast<Texture&>(*this);
+    SDL_Surface* picture = loadPremultipliedSurface(path);
+    if (!picture) {
+        // Nothing to draw: known to be empty.
+        m_coverage = TextureCoverage();
+        m_coverage.known = true;
+        return;
+    }
+    bool uploaded = false;
+    if (picture->w != m_width || picture->h != m_height) {
+        log("cannot load picture \"%s\": its size changed", path.c_str());
+    } else if (static_cast<size_t>(picture->pitch) == static_cast<size_t>(picture->w) * 4) {
+        uploaded = self.upload(static_cast<const uint8_t*>(picture->pixels));
+    } else {
+        std::vector<uint8_t> rows;
+        packedRows(picture, rows);
+        uploaded = self.upload(rows.data());
+    }
+    SDL_FreeSurface(picture);
+    if (!uploaded) log("cannot load picture \"%s\": no texture", path.c_str());
+}
+
 Texture* TextureCache::get(const std::string& file) {
     auto it = m_textures.find(file);
     if (it != m_textures.end()) return it->second.get();
     Texture* texture = nullptr;
-    if (SDL_Surface* picture = loadPremultipliedSurface(dataPath(file))) {
-        if (static_cast<size_t>(picture->pitch) == static_cast<size_t>(picture->w) * 4) {
-            texture = Texture::createFromPixels(picture->w, picture->h, static_cast<const uint8_t*>(picture->pixels));
-        } else {
-            std::vector<uint8_t> rows;
-            packedRows(picture, rows);
-            texture = Texture::createFromPixels(picture->w, picture->h, rows.data());
-        }
-        SDL_FreeSurface(picture);
-        if (!texture) log("cannot load picture \"%s\": no texture", file.c_str());
+    const std::string path = dataPath(file);
+    std::string why;
+    int width = 0, height = 0;
+    if (!checkDeclaredSize(path, why, width, height)) {
+        log("cannot load picture \"%s\": %s", path.c_str(), why.c_str());
+    } else {
+        texture = Texture::createPending(path, width, height);
     }
     // A failure is remembered too, so the file is reported once.
     m_textures.emplace(file, RefPtr<Texture>(texture));
