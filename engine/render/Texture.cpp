@@ -360,6 +360,16 @@ void TextureCache::removeUnusedTextures() {
     }
 }
 
+void TextureCache::letGoIfUnused(const Texture* texture) {
+    if (!texture || texture->getReferenceCount() != 1) return;
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->second.get() == texture) {
+            m_textures.erase(it);
+            return;
+        }
+    }
+}
+
 void TextureCache::clear() { m_textures.clear(); }
 
 bool loadImagePremultiplied(const std::string& path, int& width, int& height,

@@ -109,6 +109,8 @@ public:
     // Lets go of the pictures that nothing else holds any more; they are
     // loaded again when asked for. Failed files stay remembered.
     void removeUnusedTextures();
+    // The same for one picture (one a sprite stopped showing).
+    void letGoIfUnused(const Texture* texture);
     // Drops every cached texture (GL context going away, tests).
     void clear();
     // Pictures asked for so far, failed ones included.

@@ -13,6 +13,8 @@
 #include "engine/base/Log.hpp"
 #include "engine/scene/Sprite.hpp"
 #include "engine/scene/Transition.hpp"
+#include "engine/time/Actions.hpp"
+#include "engine/time/Animation.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/scene/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
@@ -166,6 +168,31 @@ TEST_F(PictureCacheTest, PicturesOfAReplacedSceneGoWithIt) {
     const uint64_t b = serialOf("b.png");
     EXPECT_NE(serialOf("a.png"), a);
     EXPECT_EQ(serialOf("b.png"), b);
+}
+
+TEST_F(PictureCacheTest, APictureASpriteStopsShowingGoesAtOnceUnlessItIsHeld) {
+    RefPtr<Sprite> one(Sprite::create("a.png")), other(Sprite::create("a.png"));
+    AutoreleasePool::drain();
+    const uint64_t a = serialOf("a.png");
+    one->setTexture("b.png");
+    EXPECT_EQ(serialOf("a.png"), a) << "the other sprite still shows it";
+    other->setTexture("b.png");
+    EXPECT_NE(serialOf("a.png"), a);
+
+    // An animation keeps its frames between their turns.
+    Director* d = Director::getInstance();
+    d->reset();
+    Scene* scene = Scene::create();
+    Sprite* blinking = Sprite::create("a.png");
+    scene->addChild(blinking);
+    blinking->runAction(Animate::create(Animation::create({"a.png", "b.png"}, 0.1f, kRepeatForever)));
+    d->runWithScene(scene);
+    d->step(0.f);
+    AutoreleasePool::drain();
+    const uint64_t first = serialOf("a.png"), second = serialOf("b.png");
+    for (int i = 0; i < 30; ++i) d->step(1.f / 60);
+    EXPECT_EQ(serialOf("a.png"), first);
+    EXPECT_EQ(serialOf("b.png"), second);
 }
 
 TEST_F(PictureCacheTest, AFadeLetsTheOutgoingSceneAndItsPicturesGoAtItsMiddle) {
