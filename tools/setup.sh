@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 PACKAGES="cmake g++ make pkg-config python3 \
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
   libpng-dev zlib1g-dev libpugixml-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
-  libgtest-dev libgmock-dev libbenchmark-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev libsfml-dev \
   librsvg2-bin sox libsox-fmt-mp3 lame imagemagick fonts-quicksand \
   festival festvox-us-slt-hts libebur128-dev \
   openjdk-17-jdk-headless xdg-utils \
