@@ -178,6 +178,18 @@ std::vector<PixelRect> planDamage(std::vector<PixelRect> rects, const PixelRect&
             joined.push_back(i + 1 < rects.size() ? bounds(rects[i], rects[i + 1]) : rects[i]);
         rects.swap(joined);
     }
+    // What a quad drew before and after it moved mostly overlaps: such
+    // pairs are joined at once, which leaves the careful joining few.
+    std::vector<PixelRect> first;
+    for (const PixelRect& r : rects) {
+        auto joins = [&](const PixelRect& k) { return bounds(k, r).area() - k.area() - r.area() < 0; };
+        auto it = std::find_if(first.rbegin(), first.rend(), joins);
+        if (it != first.rend())
+            *it = bounds(*it, r);
+        else
+            first.push_back(r);
+    }
+    rects.swap(first);
     // Greedy: join the two whose union costs least against drawing them
     // apart, while that saves anything or there are too many.
     const size_t n = rects.size();
@@ -232,6 +244,47 @@ std::vector<PixelRect> planDamage(std::vector<PixelRect> rects, const PixelRect&
     return passes;
 }
 
+PixelRect largestInside(const std::vector<PixelRect>& rects) {
+    // The rectangles' edges cut the plane into cells each wholly inside or
+    // outside every rectangle; over the cells, row by row, the largest
+    // rectangle under a histogram of the heights filled up to that row.
+    std::vector<int> xs, ys;
+    for (const PixelRect& r : rects) {
+        if (r.empty()) continue;
+        xs.insert(xs.end(), {r.x, r.x + r.w});
+        ys.insert(ys.end(), {r.y, r.y + r.h});
+    }
+    if (xs.empty()) return PixelRect();
+    for (std::vector<int>* v : {&xs, &ys}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    const size_t cols = xs.size() - 1, rows = ys.size() - 1;
+    std::vector<int> height(cols, 0);
+    PixelRect best;
+    for (size_t row = 0; row < rows; ++row) {
+        for (size_t col = 0; col < cols; ++col) {
+            const PixelRect cell{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+            const bool filled = std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) { return contains(r, cell); });
+            height[col] = filled ? height[col] + cell.h : 0;
+        }
+        // Widest span under each column at least as high as it, by a stack.
+        std::vector<size_t> stack;
+        for (size_t col = 0; col <= cols; ++col) {
+            const int h = col < cols ? height[col] : 0;
+            while (!stack.empty() && height[stack.back()] >= h) {
+                const size_t top = stack.back();
+                stack.pop_back();
+                const size_t left = stack.empty() ? 0 : stack.back() + 1;
+                const PixelRect r{xs[left], ys[row + 1] - height[top], xs[col] - xs[left], height[top]};
+                if (r.area() > best.area()) best = r;
+            }
+            if (col < cols) stack.push_back(col);
+        }
+    }
+    return best;
+}
+
 TextureCoverage coverageOf(const FrameRecord& record, const FramePlan& plan) {
     TextureCoverage c;
     c.known = true;
@@ -239,11 +292,11 @@ TextureCoverage coverageOf(const FrameRecord& record, const FramePlan& plan) {
     for (size_t i = 0; i < plan.items.size() && i < record.items.size(); ++i)
         if (record.items[i].serial != ~0ull) inked = bounds(inked, plan.items[i].bounds);
     inked = intersect(inked, record.area());
-    PixelRect opaque;
-    for (const FramePlan::Cover& cover : plan.covers) {
-        const PixelRect r = intersect(cover.rect, record.area());
-        if (r.area() > opaque.area()) opaque = r;
-    }
+    // Opaque pictures side by side (a screen inside a phone's frame) make one
+    // opaque part larger than any of them.
+    std::vector<PixelRect> covers;
+    for (const FramePlan::Cover& cover : plan.covers) covers.push_back(intersect(cover.rect, record.area()));
+    const PixelRect opaque = largestInside(covers);
     if (!opaque.empty()) c.parts.push_back(TextureCoverage::Part{opaque.x, opaque.y, opaque.w, opaque.h, true});
     std::vector<PixelRect> rest;
     if (!inked.empty()) subtract(inked, opaque, rest);

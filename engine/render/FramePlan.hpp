@@ -90,10 +90,13 @@ constexpr size_t kMostPasses = 24;
 constexpr size_t kMostCandidates = 96;
 std::vector<PixelRect> planDamage(std::vector<PixelRect> rects, const PixelRect& whole);
 
+// The largest rectangle inside the union of rects.
+PixelRect largestInside(const std::vector<PixelRect>& rects);
 // What drawing an "over" record onto transparent pixels leaves there, as
 // the coverage of the picture it makes (rows counted from the bottom, as
 // the framebuffer holds them): the largest rectangle it certainly makes
-// opaque, and see-through parts around it holding every pixel it may touch.
+// opaque (inside the union of its opaque parts), and see-through parts
+// around it holding every pixel it may touch.
 TextureCoverage coverageOf(const FrameRecord& record, const FramePlan& plan);
 // Whether a quad shows its picture texel for pixel on whole pixels of the
 // coordinates it is given in (unturned, unscaled; flat colour: on whole

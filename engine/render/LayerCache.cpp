@@ -15,6 +15,25 @@ constexpr int kMargin = 2;
 constexpr int kLargestSide = 4096;
 constexpr long kMostPixels = 4096L * 2048L;
 
+// The part of a quad that can have ink: its box, or where its picture's
+// parts land (its transparent margins left out).
+Rect inkedBox(const DrawItem& item) {
+    const Rect box = boxOf(item.quad);
+    const Texture* t = item.texture;
+    if (!t || !t->coverage().known) return box;
+    const QuadVertex* v = item.quad.v;
+    if (v[1].u == v[0].u || v[2].v == v[0].v) return box;
+    auto px = [&](float u) { return v[0].x + (u - v[0].u) / (v[1].u - v[0].u) * (v[1].x - v[0].x); };
+    auto py = [&](float vv) { return v[0].y + (vv - v[0].v) / (v[2].v - v[0].v) * (v[2].y - v[0].y); };
+    Rect inked;
+    for (const TextureCoverage::Part& part : t->coverage().parts) {
+        const float xa = px(static_cast<float>(part.x) / t->width()), xb = px(static_cast<float>(part.x + part.w) / t->width());
+        const float ya = py(static_cast<float>(part.y) / t->height()), yb = py(static_cast<float>(part.y + part.h) / t->height());
+        inked = inked.unionWith(Rect(std::min(xa, xb), std::min(ya, yb), std::fabs(xb - xa), std::fabs(yb - ya)));
+    }
+    return inked;
+}
+
 }  // namespace
 
 LayerCache::~LayerCache() { Renderer::instance().deleteFramebuffer(m_framebuffer); }
@@ -40,15 +59,11 @@ bool LayerCache::resize(int width, int height) {
 
 bool LayerCache::update(const std::vector<DrawItem>& items) {
     if (items.empty()) return false;
-    const Rect first = boxOf(items[0].quad);
-    float x0 = first.getMinX(), x1 = first.getMaxX(), y0 = first.getMinY(), y1 = first.getMaxY();
-    for (const DrawItem& item : items) {
-        const Rect box = boxOf(item.quad);
-        x0 = std::min(x0, box.getMinX());
-        x1 = std::max(x1, box.getMaxX());
-        y0 = std::min(y0, box.getMinY());
-        y1 = std::max(y1, box.getMaxY());
-    }
+    Rect ink;
+    for (const DrawItem& item : items) ink = ink.unionWith(inkedBox(item));
+    // Nothing to show: an empty picture.
+    if (ink.isEmpty()) ink = Rect(0, 0, 1, 1);
+    const float x0 = ink.getMinX(), x1 = ink.getMaxX(), y0 = ink.getMinY(), y1 = ink.getMaxY();
     const float limit = 1e6f;
     if (!(x0 > -limit && x1 < limit && y0 > -limit && y1 < limit)) return false;
     const PixelRect area{static_cast<int>(std::floor(x0)) - kMargin, static_cast<int>(std::floor(y0)) - kMargin,

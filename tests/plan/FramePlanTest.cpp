@@ -336,6 +336,25 @@ TEST(Damage, PassesKeepApartWhatLiesApartAndJoinWhatMostlyOverlaps) {
     }
 }
 
+TEST(PixelRects, TheLargestRectangleInsideAUnionSpansTheRectanglesThatMakeIt) {
+    const struct {
+        const char* name;
+        std::vector<PixelRect> rects;
+        PixelRect largest;
+    } cases[] = {
+        {"none", {}, {}},
+        {"one", {{5, 6, 7, 8}}, {5, 6, 7, 8}},
+        {"apart: the bigger", {{0, 0, 10, 10}, {50, 50, 20, 20}}, {50, 50, 20, 20}},
+        {"side by side", {{0, 0, 40, 30}, {40, 0, 25, 30}}, {0, 0, 65, 30}},
+        {"a screen in a frame's ring",
+         {{20, 20, 60, 80}, {0, 0, 100, 20}, {0, 100, 100, 20}, {0, 20, 20, 80}, {80, 20, 20, 80}},
+         {0, 0, 100, 120}},
+        {"an L: its longer arm", {{0, 0, 100, 10}, {0, 10, 10, 50}}, {0, 0, 100, 10}},
+        {"overlapping", {{0, 0, 60, 60}, {30, 30, 60, 60}}, {0, 0, 60, 60}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(largestInside(c.rects), c.largest) << c.name;
+}
+
 TEST(FramePlan, APictureOfARecordKnowsItsOpaqueMiddleAndHoldsAllItsInkInItsParts) {
     Frame f(200);
     f.add(upright(20, 30, 100, 80));           // opaque
