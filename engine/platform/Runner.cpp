@@ -461,6 +461,11 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
                 error = "--size takes WxH, e.g. 768x1024";
                 return false;
             }
+            if (w < kMinFrameSide || h < kMinFrameSide) {
+                error = "--size: the frame must be at least " + std::to_string(kMinFrameSide) + "x" +
+                        std::to_string(kMinFrameSide) + " pixels";
+                return false;
+            }
             o.frameWidth = static_cast<int>(w);
             o.frameHeight = static_cast<int>(h);
         } else if (arg == "--script") {
