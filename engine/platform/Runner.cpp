@@ -257,6 +257,8 @@ int runWindowed(Application& app) {
     WindowNeeds needs;
     needs.compose = needs.present = true;
     bool wasAnimating = d->isAnimating();
+    // For timing the start (tools/start_time.py): the process ends once its first frame is shown.
+    const bool quitAfterFirstFrame = std::getenv("TOYPHONE_QUIT_AFTER_FIRST_FRAME") != nullptr;
     while (!quitRequested() && stopSignal() == 0) {
         const double now = secondsNow();
         if (d->isAnimating()) {
@@ -285,6 +287,10 @@ int runWindowed(Application& app) {
             pacer.show();
             view->present();
             pacer.swapped();
+            if (quitAfterFirstFrame) {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
         }
         needs = WindowNeeds();
         wakeAt = origin + static_cast<double>(stepped + 1 + static_cast<uint64_t>(pacer.quietFrames())) * frame;
