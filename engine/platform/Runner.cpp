@@ -292,6 +292,8 @@ int runWindowed(Application& app) {
                 std::_Exit(0);
             }
         }
+        // A device that opened meanwhile starts what was asked of it, once the frame is out.
+        Audio::instance().update();
         needs = WindowNeeds();
         wakeAt = origin + static_cast<double>(stepped + 1 + static_cast<uint64_t>(pacer.quietFrames())) * frame;
         const double wait = wakeAt - secondsNow();
@@ -602,7 +604,11 @@ int startApplication(Application& app, const RunOptions& options) {
         SDL_Quit();
         return ended(1);
     }
-    Audio::instance().init();
+    // The window need not wait for the sound device; a run without one gets the dummy device at once.
+    if (options.headless)
+        Audio::instance().init();
+    else
+        Audio::instance().openInBackground();
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching() || !Director::getInstance()->getOpenGLView()) {
         std::fprintf(stderr, "toyphone: the application did not start\n");
@@ -611,7 +617,11 @@ int startApplication(Application& app, const RunOptions& options) {
     return 0;
 }
 
-void finishApplication() { Director::getInstance()->reset(); }
+void finishApplication() {
+    Director::getInstance()->reset();
+    // Also ends a device still opening, whose thread must not outlive the program's libraries.
+    Audio::instance().shutdown();
+}
 
 std::unique_ptr<TourHost> programTourHost(Application& app) { return std::make_unique<ProgramTourHost>(app, false); }
 
