@@ -6,10 +6,13 @@ itself), the two alternate run by run, and the ratio is taken pair by pair.
 
     python3 tools/start_time.py [--runs N] [GAME [PLAIN]]
 
-GAME defaults to build/toyphone, PLAIN to build/first_frame. Needs Xvfb.
+GAME defaults to build/toyphone, PLAIN to build/first_frame (a command line:
+"build/first_frame --game-surface" gives it the game's drawing surface).
+Needs Xvfb.
 """
 import argparse
 import os
+import shlex
 import statistics
 import subprocess
 import sys
@@ -51,7 +54,8 @@ def main():
             env = dict(os.environ, DISPLAY=display, TOYPHONE_QUIT_AFTER_FIRST_FRAME="1")
             env.pop("WAYLAND_DISPLAY", None)
             game = [os.path.abspath(args.game), "--writable", writable]
-            plain = [os.path.abspath(args.plain)]
+            plain = shlex.split(args.plain)
+            plain[0] = os.path.abspath(plain[0])
             timed(game, env), timed(plain, env)  # warm-up: disk caches, the display's first clients
             pairs = [(timed(game, env), timed(plain, env)) for _ in range(args.runs)]
     finally:
