@@ -8,8 +8,10 @@
 #include "engine/platform/GLView.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/render/PicturePrefetch.hpp"
 #include "platform/HeadlessHost.hpp"
 #include "platform/Host.hpp"
+#include "shell/Splash_Screen.hpp"
 #ifdef __EMSCRIPTEN__
 #include "platform/WebPage.hpp"
 #else
@@ -52,6 +54,8 @@ int main(int argc, char** argv) {
     }
 #endif
     registerAllScreens();
+    // Decoded while the window is being made: the first frame need not wait for them.
+    eng::prefetchPictures(Splash_Screen::pictureFiles());
     GameApp* app = startNativeApp();
     return eng::runApplication(*app, options);
 }

@@ -257,6 +257,8 @@ int runWindowed(Application& app) {
     WindowNeeds needs;
     needs.compose = needs.present = true;
     bool wasAnimating = d->isAnimating();
+    // For timing the start (tools/start_time.py): the process ends once its first frame is shown.
+    const bool quitAfterFirstFrame = std::getenv("TOYPHONE_QUIT_AFTER_FIRST_FRAME") != nullptr;
     while (!quitRequested() && stopSignal() == 0) {
         const double now = secondsNow();
         if (d->isAnimating()) {
@@ -285,7 +287,13 @@ int runWindowed(Application& app) {
             pacer.show();
             view->present();
             pacer.swapped();
+            if (quitAfterFirstFrame) {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
         }
+        // A device that opened meanwhile starts what was asked of it, once the frame is out.
+        Audio::instance().update();
         needs = WindowNeeds();
         wakeAt = origin + static_cast<double>(stepped + 1 + static_cast<uint64_t>(pacer.quietFrames())) * frame;
         const double wait = wakeAt - secondsNow();
@@ -550,6 +558,11 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
                 error = "--size takes WxH, e.g. 768x1024";
                 return false;
             }
+            if (w < kMinFrameSide || h < kMinFrameSide) {
+                error = "--size: the frame must be at least " + std::to_string(kMinFrameSide) + "x" +
+                        std::to_string(kMinFrameSide) + " pixels";
+                return false;
+            }
             o.frameWidth = static_cast<int>(w);
             o.frameHeight = static_cast<int>(h);
         } else if (arg == "--script") {
@@ -680,7 +693,11 @@ int startApplication(Application& app, const RunOptions& options) {
         SDL_Quit();
         return ended(1);
     }
-    Audio::instance().init();
+    // The window need not wait for the sound device; a run without one gets the dummy device at once.
+    if (options.headless)
+        Audio::instance().init();
+    else
+        Audio::instance().openInBackground();
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching() || !Director::getInstance()->getOpenGLView()) {
         std::fprintf(stderr, "toyphone: the application did not start\n");
@@ -689,7 +706,11 @@ int startApplication(Application& app, const RunOptions& options) {
     return 0;
 }
 
-void finishApplication() { Director::getInstance()->reset(); }
+void finishApplication() {
+    Director::getInstance()->reset();
+    // Also ends a device still opening, whose thread must not outlive the program's libraries.
+    Audio::instance().shutdown();
+}
 
 std::unique_ptr<TourHost> programTourHost(Application& app) { return std::make_unique<ProgramTourHost>(app, false); }
 

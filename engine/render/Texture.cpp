@@ -15,6 +15,7 @@
 
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
+#include "engine/render/PicturePrefetch.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace eng {
@@ -289,7 +290,14 @@ Texture* TextureCache::get(const std::string& file) {
     auto it = m_textures.find(file);
     if (it != m_textures.end()) return it->second.get();
     Texture* texture = nullptr;
-    if (SDL_Surface* picture = loadPremultipliedSurface(dataPath(file))) {
+    PrefetchedPicture ahead;
+    const Prefetched prefetched = takePrefetchedPicture(file, ahead);
+    if (prefetched == Prefetched::Ready) {
+        texture = Texture::createFromPixels(ahead.width, ahead.height, ahead.pixels.data());
+        if (!texture) log("cannot load picture \"%s\": no texture", file.c_str());
+    } else if (prefetched == Prefetched::Failed) {
+        // Logged where it was decoded.
+    } else if (SDL_Surface* picture = loadPremultipliedSurface(dataPath(file))) {
         if (static_cast<size_t>(picture->pitch) == static_cast<size_t>(picture->w) * 4) {
             texture = Texture::createFromPixels(picture->w, picture->h, static_cast<const uint8_t*>(picture->pixels));
         } else {

@@ -17,6 +17,7 @@
 #include "engine/scene/Label.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
+#include "engine/render/PicturePrefetch.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Texture.hpp"
 
@@ -224,6 +225,41 @@ TEST_F(ImageFilesTest, CacheLoadsPremultipliedPictureOnce) {
     EXPECT_EQ(t->width(), 3);
     EXPECT_EQ(t->height(), 2);
     EXPECT_EQ(TextureCache::instance().get("pic.png"), t);
+    TextureCache::instance().clear();
+}
+
+// The picture drawn 1:1 at the top left of the screen, read back.
+Image drawnAlone(Texture* texture) {
+    Renderer& r = Renderer::instance();
+    r.beginFrame(kScreen, kScreen, kScreen, kScreen, Color4F(0, 0, 0, 1));
+    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    r.drawQuad(texture, rectQuad(Rect(0, kScreen - h, w, h), Color4B(255, 255, 255, 255)), BlendFunc());
+    r.endFrame();
+    return r.readPixels(kScreen, kScreen);
+}
+
+// Pictures decoded ahead on their own thread are the pictures read on demand;
+// a broken or missing one is still logged once and gives nullptr.
+TEST_F(ImageFilesTest, APrefetchedPictureIsThePictureReadOnDemand) {
+    ASSERT_TRUE(savePng(m_dir + "pic.png", sampleImage()));
+    std::ofstream(m_dir + "broken.png") << "not a picture";
+    TextureCache::instance().clear();
+    Texture* onDemand = TextureCache::instance().get("pic.png");
+    ASSERT_NE(onDemand, nullptr);
+    const Image expected = drawnAlone(onDemand);
+    TextureCache::instance().clear();
+
+    prefetchPictures({"pic.png", "broken.png", "nowhere.png"});
+    Texture* ahead = TextureCache::instance().get("pic.png");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(ahead->width(), 3);
+    EXPECT_EQ(ahead->height(), 2);
+    EXPECT_EQ(drawnAlone(ahead).rgba, expected.rgba);
+    for (const char* name : {"broken.png", "nowhere.png"}) {
+        EXPECT_EQ(TextureCache::instance().get(name), nullptr);
+        EXPECT_EQ(TextureCache::instance().get(name), nullptr);
+        EXPECT_EQ(logLinesWith(name), 1u) << name;
+    }
     TextureCache::instance().clear();
 }
 

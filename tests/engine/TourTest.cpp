@@ -114,6 +114,17 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     }
 }
 
+TEST(CommandLine, TheFrameHasAMinimumSize) {
+    const std::pair<const char*, bool> cases[] = {
+        {"150x150", true}, {"149x1024", false}, {"1024x149", false}, {"10x10", false}};
+    for (const auto& c : cases) {
+        const char* args[] = {"toyphone", "--size", c.first};
+        RunOptions o;
+        std::string error;
+        EXPECT_EQ(parseRunOptions(3, const_cast<char**>(args), o, error), c.second) << c.first << ": " << error;
+    }
+}
+
 // The host hears of every touch and key, so that a loop that sleeps between
 // changes can look at the scene after each.
 TEST(TourScript, EveryInputIsFollowedByAfterInput) {

@@ -125,6 +125,7 @@ TEST_F(ProgramTest, UnusableArgumentsAreClearErrors) {
         {{"--headless", "--script", farWait}, 2, "far.tour: line 2: longer than a day"},
         {{"--headless", "--script", far}, 2, "point.tour: line 1: a point far outside the frame"},
         {{"--headless", "--writable", farWait, "--script", far}, 2, "cannot use"},
+        {{"--headless", "--size", "10x10"}, 2, "--size: the frame must be at least 150x150 pixels"},
     };
     for (const Case& c : cases) {
         Outcome o = run(c.args);
