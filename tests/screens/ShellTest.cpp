@@ -8,10 +8,12 @@
 #include <functional>
 #include <map>
 
+#include "activities/calls/Calling_Screen.hpp"
 #include "activities/calls/Chat.hpp"
 #include "activities/drawing/ColorBook.hpp"
 #include "activities/drawing/Magic_Draw.hpp"
 #include "activities/dressup/Dress_Up.hpp"
+#include "activities/dressup/Photo_View.hpp"
 #include "activities/games/Memory_View.hpp"
 #include "activities/games/Puzzle.hpp"
 #include "app/GameApp.hpp"
@@ -345,6 +347,45 @@ TEST_F(Shell, AKeyBetweenTwoScenesReachesTheNextOne) {
     frame();
     EXPECT_EQ(runningScreen(), "Main_Level_1");
     EXPECT_EQ(hostCalls(), std::vector<std::string>{"FinishApp"});
+}
+
+// A touch the system takes away (a palm, an edge gesture) is no tap: no
+// button, card, emoji, key, save, share or page turn acts, and it logs no
+// end of a touch.
+TEST_F(Shell, ACancelledTouchActsOnNothing) {
+    struct Case {
+        const char* target;
+        std::function<Scene*()> scene;
+        std::function<Node*()> node;
+    };
+    const Case cases[] = {
+        {"colouring camera", ColorBook::createScene, [&] { return screen<ColorBook>()->cameraButton(); }},
+        {"colouring share", ColorBook::createScene, [&] { return screen<ColorBook>()->shareButton(); }},
+        {"colouring next page", ColorBook::createScene, [&] { return screen<ColorBook>()->nextArrow(); }},
+        {"colouring pencil", ColorBook::createScene, [&] { return screen<ColorBook>()->pencil(3); }},
+        {"memory card", Memory_View::createScene, [&] { return screen<Memory_View>()->card(1); }},
+        {"photo camera", Photo_View::createScene, [&] { return screen<Photo_View>()->photoButton(3); }},
+        {"dial key", Calling_Screen::createScene, [&] { return screen<Calling_Screen>()->dialKey(5); }},
+        {"chat emoji", Chat::createScene, [&] { return screen<Chat>()->keyboard()->getChildByTag(103); }},
+        {"settings button", Chat::createScene, [&] { return panel()->item(5001); }},
+        {"home icon", Main_Level_1::createScene, [&] { return icon(304); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        show(c.scene());
+        step(1.0);
+        clearLines();
+        const Vec2 p = worldCentre(c.node());
+        down(p.x, p.y);
+        frame();
+        cancel();
+        step(0.6);
+        EXPECT_EQ(countTraced("effect-play"), 0);
+        EXPECT_EQ(countTraced("scene "), 0);
+        EXPECT_EQ(countTraced("saved "), 0);
+        EXPECT_TRUE(hostCalls().empty());
+        for (const std::string& line : logLines) EXPECT_EQ(line.find("Vec2("), std::string::npos) << line;
+    }
 }
 
 TEST_F(Shell, TallActivityIsSqueezedAndTouchesMapIntoLayerSpace) {
