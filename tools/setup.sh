@@ -14,6 +14,7 @@ PACKAGES="cmake g++ make pkg-config python3 \
   festival festvox-us-slt-hts libebur128-dev \
   openjdk-17-jdk-headless xdg-utils \
   emscripten node-acorn dpkg-dev chromium \
+  xvfb xdotool x11-utils openbox \
   clang libclang-rt-14-dev"
 
 missing=""
