@@ -11,6 +11,7 @@
 #include "app/SceneTable.hpp"
 #include "shell/Main_Level_1.hpp"
 #include "shell/Splash_Screen.hpp"
+#include "shell/Waiting_Screen.hpp"
 
 void registerAllScreens() {
     registerScene(SceneId::Splash, &Splash_Screen::createScene);
@@ -23,4 +24,5 @@ void registerAllScreens() {
     registerScene(SceneId::ColorBook, &ColorBook::createScene);
     registerScene(SceneId::Memory, &Memory_View::createScene);
     registerScene(SceneId::Chat, &Chat::createScene);
+    registerWaitingScene(&Waiting_Screen::createScene);
 }

@@ -2,22 +2,55 @@
 
 #include <map>
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/platform/DataPacks.hpp"
 
 namespace {
 std::map<SceneId, SceneFactory>& table() {
     static std::map<SceneId, SceneFactory> factories;
     return factories;
 }
+
+WaitingFactory g_waiting = nullptr;
+
+// The asset packs of platform/web/packs.txt each screen opens files from,
+// besides the first one; every activity has the phone frame's.
+const char* ownPack(SceneId id) {
+    switch (id) {
+        case SceneId::Calling:
+        case SceneId::Chat: return "calls";
+        case SceneId::DressUp:
+        case SceneId::PhotoView: return "dressup";
+        case SceneId::Memory: return "memory";
+        case SceneId::Puzzle: return "jigsaw";
+        case SceneId::ColorBook: return "colouring";
+        case SceneId::MagicDraw: return "magic";
+        case SceneId::Splash:
+        case SceneId::Home: break;
+    }
+    return nullptr;
+}
 }  // namespace
 
 void registerScene(SceneId id, SceneFactory factory) { table()[id] = factory; }
+
+void registerWaitingScene(WaitingFactory factory) { g_waiting = factory; }
+
+bool scenePacksReady(SceneId id) {
+    const char* own = ownPack(id);
+    return !own || (eng::dataPackReady(own) && eng::dataPackReady("frame"));
+}
 
 eng::Scene* createScene(SceneId id) {
     auto it = table().find(id);
     if (it == table().end() || !it->second) {
         eng::log("no screen registered for scene %d", static_cast<int>(id));
         return nullptr;
+    }
+    if (g_waiting && !scenePacksReady(id)) {
+        eng::hurryDataPack(ownPack(id));
+        eng::hurryDataPack("frame");
+        return g_waiting(id);
     }
     return it->second();
 }

@@ -22,4 +22,12 @@ using SceneFactory = eng::Scene* (*)();
 
 void registerScene(SceneId id, SceneFactory factory);
 // A new scene of that screen; nullptr when none is registered (logged).
+// While the screen's asset packs have not arrived (a web page streams them
+// in), the waiting scene instead, which opens the screen once they are there.
 eng::Scene* createScene(SceneId id);
+
+// The screen that stands in for one whose packs are on their way.
+using WaitingFactory = eng::Scene* (*)(SceneId target);
+void registerWaitingScene(WaitingFactory factory);
+// True when every asset pack the screen needs has arrived.
+bool scenePacksReady(SceneId id);

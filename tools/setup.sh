@@ -13,7 +13,7 @@ PACKAGES="cmake g++ make pkg-config python3 \
   librsvg2-bin sox libsox-fmt-mp3 lame imagemagick fonts-quicksand \
   festival festvox-us-slt-hts libebur128-dev \
   openjdk-17-jdk-headless xdg-utils \
-  emscripten node-acorn dpkg-dev chromium \
+  emscripten node-acorn dpkg-dev chromium optipng brotli \
   xvfb xdotool x11-utils openbox \
   clang libclang-rt-14-dev"
 

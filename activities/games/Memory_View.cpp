@@ -6,9 +6,9 @@
 #include "activities/games/Shuffle.hpp"
 #include "app/Globals.hpp"
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/core/Transition.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/scene/Transition.hpp"
 #include "engine/time/Actions.hpp"
 
 using namespace eng;

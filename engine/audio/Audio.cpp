@@ -7,8 +7,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/core/Log.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 
 namespace eng {
 namespace {
@@ -38,6 +38,10 @@ struct Audio::Impl {
     MusicState musicState = MusicState::Stopped;
     float musicVolume = 1.f;
     float effectsVolume = 1.f;
+    // The track that could not be opened, for retryMissingMusic.
+    std::string missingMusic;
+    bool missingLoop = false;
+    bool missingPaused = false;
 
     Mix_Chunk* chunk(const std::string& file) {
         auto it = chunks.find(file);
@@ -137,9 +141,13 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     }
     a.freeMusic();
     a.musicState = Impl::MusicState::Stopped;
+    a.missingMusic.clear();
     a.music = Mix_LoadMUS(dataPath(file).c_str());
     if (!a.music) {
         log("audio: cannot play music \"%s\": %s", file.c_str(), Mix_GetError());
+        a.missingMusic = file;
+        a.missingLoop = loop;
+        a.missingPaused = false;
         return;
     }
     if (Mix_PlayMusic(a.music, loop ? -1 : 0) != 0) {
@@ -149,9 +157,19 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     a.musicState = Impl::MusicState::Playing;
 }
 
+void Audio::retryMissingMusic() {
+    Impl& a = *m_impl;
+    if (!a.open || a.missingMusic.empty()) return;
+    const std::string file = a.missingMusic;
+    const bool paused = a.missingPaused;
+    playBackgroundMusic(file, a.missingLoop);
+    if (paused) pauseBackgroundMusic();
+}
+
 void Audio::pauseBackgroundMusic() {
     Impl& a = *m_impl;
     trace("music-pause");
+    a.missingPaused = true;
     if (a.musicState != Impl::MusicState::Playing) return;
     if (a.open) Mix_PauseMusic();
     a.musicState = Impl::MusicState::Paused;
@@ -160,6 +178,7 @@ void Audio::pauseBackgroundMusic() {
 void Audio::resumeBackgroundMusic() {
     Impl& a = *m_impl;
     trace("music-resume");
+    a.missingPaused = false;
     if (a.musicState != Impl::MusicState::Paused) return;
     if (a.open) Mix_ResumeMusic();
     a.musicState = Impl::MusicState::Playing;
@@ -167,6 +186,7 @@ void Audio::resumeBackgroundMusic() {
 
 void Audio::stopBackgroundMusic() {
     Impl& a = *m_impl;
+    a.missingMusic.clear();
     if (a.open) a.freeMusic();
     a.musicState = Impl::MusicState::Stopped;
 }

@@ -29,6 +29,10 @@ public:
     // Starts a track (replacing the current one); loop: endlessly. A missing
     // or undecodable file logs one error line and leaves the music silent.
     void playBackgroundMusic(const std::string& file, bool loop = true);
+    // Asset files can arrive late (a web page streams them in): a track that
+    // could not be opened is tried again, unless another was asked for or the
+    // music stopped since. Paused meanwhile, it starts paused.
+    void retryMissingMusic();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
     void stopBackgroundMusic();

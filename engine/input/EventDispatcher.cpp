@@ -5,11 +5,11 @@
 #include <map>
 #include <unordered_map>
 
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/core/Node.hpp"
-#include "engine/core/Transition.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/scene/Transition.hpp"
 
 namespace eng {
 

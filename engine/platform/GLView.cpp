@@ -1,6 +1,8 @@
 #include "engine/platform/GLView.hpp"
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <EGL/egl.h>
 #endif
 #include <SDL.h>
@@ -9,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/platform/WindowSystem.hpp"
 #include "engine/render/Renderer.hpp"
@@ -35,7 +37,7 @@ void applyIcon(SDL_Window* window) {
 // can be drawn over the one before without copying that back first.
 bool keepPixelsOverSwap() {
 #ifdef __EMSCRIPTEN__
-    return false;
+    return EM_ASM_INT({ return GLctx && GLctx.getContextAttributes().preserveDrawingBuffer ? 1 : 0; }) != 0;
 #else
     EGLDisplay display = eglGetCurrentDisplay();
     EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);

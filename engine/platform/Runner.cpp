@@ -19,16 +19,16 @@
 #endif
 
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/FramePacer.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Input.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/platform/Quit.hpp"
-#include "engine/platform/Random.hpp"
+#include "engine/base/Random.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/platform/Tour.hpp"
 #include "engine/platform/TouchEvents.hpp"
@@ -314,9 +314,11 @@ int runHeadless(Application& app, const RunOptions& options) {
 
 #ifdef __EMSCRIPTEN__
 // The browser owns the loop and calls browserFrame once per animation frame.
-// Play steps by the real time since the last frame. A tour steps in fixed
-// frames, as many as fit in a few milliseconds, and after each shot waits
-// until the page has looked at it (toyphone_tour_resume).
+// Play runs as the window's loop does: engine time in whole frames held to
+// the clock, a frame composed only when something changed, and between
+// changes the loop paused until input or the frame something falls due. A
+// tour steps in fixed frames, as many as fit in a few milliseconds, and after
+// each shot waits until the page has looked at it (toyphone_tour_resume).
 struct BrowserLoop {
     Application* app = nullptr;
     bool hidden = false;
@@ -324,7 +326,14 @@ struct BrowserLoop {
     std::unique_ptr<TourPlayer> tour;
     bool waitingForPage = false;
     bool drewFirstFrame = false;
-    double last = 0;
+    std::unique_ptr<FramePacer> pacer;
+    WindowNeeds needs;
+    double origin = 0;  // when engine frame 0 began (ms)
+    uint64_t stepped = 0;
+    double wakeAt = 0;
+    bool wasAnimating = true;
+    bool asleep = false;
+    unsigned sleeps = 0;  // which sleep a timer belongs to
 };
 
 BrowserLoop& browserLoop() {
@@ -333,6 +342,36 @@ BrowserLoop& browserLoop() {
 }
 
 constexpr double kTourSliceMs = 10.0;
+// A stall longer than this (a hidden tab, a slow disk) is not made up for.
+constexpr double kLongestCatchUpMs = 250.0;
+
+void wakeBrowserLoop() {
+    BrowserLoop& b = browserLoop();
+    if (!b.asleep) return;
+    b.asleep = false;
+    emscripten_resume_main_loop();
+}
+
+void wakeAfterTimer(void* which) {
+    if (static_cast<unsigned>(reinterpret_cast<uintptr_t>(which)) == browserLoop().sleeps) wakeBrowserLoop();
+}
+
+// Input, a resize or the page's own calls end a sleep.
+int wakeOnEvent(void*, SDL_Event*) {
+    wakeBrowserLoop();
+    return 0;
+}
+
+// No animation frames until an event, or until `ms` from now (when >= 0).
+void sleepBrowserLoop(double ms) {
+    BrowserLoop& b = browserLoop();
+    b.asleep = true;
+    ++b.sleeps;
+    emscripten_pause_main_loop();
+    if (ms >= 0)
+        emscripten_async_call(wakeAfterTimer, reinterpret_cast<void*>(static_cast<uintptr_t>(b.sleeps)),
+                              static_cast<int>(ms));
+}
 
 void advanceTour(BrowserLoop& b, double start) {
     std::string error;
@@ -352,21 +391,53 @@ void advanceTour(BrowserLoop& b, double start) {
     }
 }
 
-void browserFrame() {
-    BrowserLoop& b = browserLoop();
-    Director* d = Director::getInstance();
+void tourFrame(BrowserLoop& b) {
     WindowNeeds ignored;
     pumpEvents(*b.app, ignored);
+    if (b.tour && !b.waitingForPage) advanceTour(b, emscripten_get_now());
+    Director::getInstance()->drawScene();
+}
+
+void playFrame(BrowserLoop& b) {
+    Director* d = Director::getInstance();
+    const double frame = b.pacer->frameSeconds() * 1000.0;
     const double now = emscripten_get_now();
-    if (b.tour) {
-        if (!b.waitingForPage) advanceTour(b, now);
-    } else if (d->isAnimating()) {
-        // A stall (a background tab, a slow disk) must not fling the game forward.
-        d->step(static_cast<float>(std::min((now - b.last) / 1000.0, 0.25)));
+    if (d->isAnimating()) {
+        if (!b.wasAnimating) {
+            // Back from a stop: the time stopped does not count.
+            b.origin = now - static_cast<double>(b.stepped) * frame;
+            b.needs.compose = b.needs.present = true;
+        } else if (now - b.wakeAt > kLongestCatchUpMs) {
+            b.origin += now - b.wakeAt - kLongestCatchUpMs;
+        }
+        while (b.origin + static_cast<double>(b.stepped + 1) * frame <= now) {
+            d->step(static_cast<float>(frame / 1000.0));
+            ++b.stepped;
+            b.needs.compose = true;
+        }
     }
-    b.last = now;
-    d->drawScene();
-    d->getOpenGLView()->present();
+    b.wasAnimating = d->isAnimating();
+    pumpEvents(*b.app, b.needs);
+    if (!d->isAnimating()) {
+        sleepBrowserLoop(-1);
+        return;
+    }
+    // The browser shows the canvas after a frame that drew into it, and may
+    // clear it before the next: the picture is kept aside (FrameComposer).
+    if ((b.needs.compose && b.pacer->compose()) || b.needs.present) {
+        if (b.needs.present) b.pacer->show();
+        b.pacer->swapped();
+    }
+    b.needs = WindowNeeds();
+    const long quiet = b.pacer->quietFrames();
+    b.wakeAt = b.origin + static_cast<double>(b.stepped + 1 + static_cast<uint64_t>(quiet)) * frame;
+    if (quiet > 0) sleepBrowserLoop(std::max(0.0, b.wakeAt - emscripten_get_now()));
+}
+
+void browserFrame() {
+    BrowserLoop& b = browserLoop();
+    if (b.tourHost) tourFrame(b);
+    else playFrame(b);
     if (!b.drewFirstFrame) {
         b.drewFirstFrame = true;
         EM_ASM({ if (Module.toyphoneFirstFrame) Module.toyphoneFirstFrame(); });
@@ -385,6 +456,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     } else if (!e->hidden && b.hidden) {
         b.hidden = false;
         b.app->applicationWillEnterForeground();
+        wakeBrowserLoop();
     }
     return EM_FALSE;
 }
@@ -399,8 +471,12 @@ int runInBrowser(Application& app, const RunOptions& options) {
         if (!readTour(options.script, commands)) return 2;
         b.tourHost = std::make_unique<ProgramTourHost>(app, false);
         b.tour = std::make_unique<TourPlayer>(std::move(commands));
+    } else {
+        b.pacer = std::make_unique<FramePacer>(Director::getInstance()->getAnimationInterval());
+        b.needs.compose = b.needs.present = true;
+        b.origin = b.wakeAt = emscripten_get_now();
+        SDL_AddEventWatch(wakeOnEvent, nullptr);
     }
-    b.last = emscripten_get_now();
     // Never returns: the browser calls browserFrame from now on.
     emscripten_set_main_loop(browserFrame, 0, 1);
     return 0;
@@ -423,6 +499,19 @@ int ended(int status) {
 extern "C" {
 // The page has taken its picture of the last shot: the tour goes on.
 EMSCRIPTEN_KEEPALIVE void toyphone_tour_resume() { browserLoop().waitingForPage = false; }
+// The browser's back: the back key, pressed and let go.
+EMSCRIPTEN_KEEPALIVE void toyphone_back() {
+    keyDown(kKeyBack);
+    keyUp(kKeyBack);
+    browserLoop().needs.compose = true;
+    wakeBrowserLoop();
+}
+// A pack of asset files has arrived: music that waited for its file starts,
+// and a screen waiting for its pack looks again.
+EMSCRIPTEN_KEEPALIVE void toyphone_data_arrived() {
+    Audio::instance().retryMissingMusic();
+    wakeBrowserLoop();
+}
 }
 #endif
 

@@ -1,7 +1,9 @@
 # The browser build (emcmake; tools/web/build.sh drives it). The libraries
 # come from Debian's sources through tools/web/build_deps.py; the program
-# becomes a page: toyphone.js, toyphone.wasm and toyphone.data (the data
-# folder packed) beside index.html and the page's own files.
+# becomes a page: toyphone.js and toyphone.wasm beside index.html, the page's
+# own files and data/, the data folder in packs (platform/web/packs.txt)
+# that the page fetches itself.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(TOYPHONE_WEB_PREFIX "" CACHE PATH "Prefix that tools/web/build_deps.py built the libraries into")
 if(NOT EXISTS "${TOYPHONE_WEB_PREFIX}/lib/libSDL2.a")
   message(FATAL_ERROR "TOYPHONE_WEB_PREFIX must name the prefix that tools/web/build_deps.py printed")
@@ -35,17 +37,15 @@ function(toyphone_web_page target)
   set(page ${TOYPHONE_WEB_PAGE_DIR})
   set_target_properties(${target} PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${page})
   target_link_options(${target} PRIVATE
-    "SHELL:--preload-file ${TOYPHONE_DATA_DIR}@/data"
+    -sFORCE_FILESYSTEM=1
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
     -sENVIRONMENT=web
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/library-functions.json"
-    "-sEXPORTED_RUNTIME_METHODS=['FS']")
-  # The packed data follows the data folder.
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_BINARY_DIR}/assets/assets.stamp)
+    "-sEXPORTED_RUNTIME_METHODS=['FS','addRunDependency','removeRunDependency']")
 
   set(outputs)
-  foreach(name index.html page.js page.css)
+  foreach(name index.html page.js page.css manifest.webmanifest)
     add_custom_command(OUTPUT ${page}/${name}
       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/platform/web/${name} ${page}/${name}
       DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/${name})
@@ -59,7 +59,21 @@ function(toyphone_web_page target)
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/licences.stamp
     DEPENDS ${TOYPHONE_WEB_PREFIX}/share/toyphone-web/versions.txt ${CMAKE_BINARY_DIR}/assets/assets.stamp)
   list(APPEND outputs ${CMAKE_BINARY_DIR}/licences.stamp)
-  add_custom_target(${target}_page ALL DEPENDS ${outputs})
+  # The data in packs; the recompressed pictures are kept between builds.
+  add_custom_command(OUTPUT ${page}/data/packs.json
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/web/pack_data.py --data ${TOYPHONE_DATA_DIR}
+            --plan ${PROJECT_SOURCE_DIR}/platform/web/packs.txt --out ${page}/data --work ${CMAKE_BINARY_DIR}/packs
+    DEPENDS ${CMAKE_BINARY_DIR}/assets/assets.stamp ${PROJECT_SOURCE_DIR}/platform/web/packs.txt
+            ${PROJECT_SOURCE_DIR}/tools/web/pack_data.py)
+  list(APPEND outputs ${page}/data/packs.json)
+  # Last, over the whole page: the icons, the service worker's list of this
+  # build's files and the compressed copies.
+  add_custom_command(OUTPUT ${page}/sw.js
+    COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/web/seal_page.py ${page}
+            --worker ${PROJECT_SOURCE_DIR}/platform/web/sw.js
+    DEPENDS ${target} ${outputs} ${PROJECT_SOURCE_DIR}/platform/web/sw.js
+            ${PROJECT_SOURCE_DIR}/tools/web/seal_page.py ${PROJECT_SOURCE_DIR}/tools/art/app_icon.py)
+  add_custom_target(${target}_page ALL DEPENDS ${outputs} ${page}/sw.js)
   # The stamp and the font licence come from the asset build: it must run first.
   add_dependencies(${target}_page assets)
 endfunction()

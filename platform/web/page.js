@@ -9,6 +9,7 @@
   const loading = document.getElementById('loading');
   const progress = document.getElementById('progress');
   const status = document.getElementById('status');
+  const splash = document.getElementById('splash');
   const params = new URLSearchParams(location.search);
 
   // What the page knows about the running game; tests and measurements read it.
@@ -34,9 +35,28 @@
   if (params.get('trace') === '1') args.push('--trace');
   const tour = params.get('tour');
   if (tour !== null) args.push('--script', '/tour.txt');
+  const frame = frameSize();
+  if (frame) args.push('--size', frame.join('x'));
+
+  // A portrait window is the phone's screen: the game is laid out for its
+  // shape in device pixels (tall screens get their own layout), as --size
+  // lays out the desktop program. Anything else keeps the usual 3:4 frame.
+  // The shape is taken once: a later turn or resize letterboxes it.
+  function frameSize() {
+    const ratio = window.devicePixelRatio || 1;
+    let width = Math.round(innerWidth * ratio), height = Math.round(innerHeight * ratio);
+    if (!(width > 0 && width < height)) return null;
+    const largest = 16384;  // what --size takes
+    if (height > largest) {
+      width = Math.max(1, Math.round((width * largest) / height));
+      height = largest;
+    }
+    return [width, height];
+  }
 
   function showFailure(text) {
     loading.hidden = false;
+    loading.classList.remove('splash');
     loading.classList.add('failed');
     status.textContent = text;
   }
@@ -182,6 +202,203 @@
     }
   }, true));
 
+  // --- The data, in packs (data/packs.json, made from platform/web/packs.txt):
+  // the first before the game starts, its splash picture shown by the page
+  // as soon as its bytes are in; the others behind it, one at a time in their
+  // order, once the game draws. A pack the game needs now (hurry) is fetched
+  // at once. A tour has every pack before it starts.
+  const packs = {list: [], byName: {}};
+  const data = {
+    has(name) {
+      const pack = packs.byName[name];
+      return Boolean(pack && pack.installed);
+    },
+    hurry(name) {
+      const pack = packs.byName[name];
+      if (pack) loadPack(pack).catch(() => {});
+    },
+  };
+  const packList = fetch('data/packs.json').then((response) => {
+    if (!response.ok) throw new Error('data/packs.json: ' + response.status);
+    return response.json();
+  }).then((listing) => {
+    packs.list = listing.packs;
+    for (const pack of packs.list) packs.byName[pack.name] = pack;
+    return packs.list;
+  });
+
+  // The pack's bytes; onBytes(bytes, count) as they come.
+  function fetchPack(pack, onBytes) {
+    if (!pack.fetched) {
+      pack.fetched = fetch('data/' + pack.file).then(async (response) => {
+        if (!response.ok) throw new Error('data/' + pack.file + ': ' + response.status);
+        const bytes = new Uint8Array(pack.size);
+        const reader = response.body.getReader();
+        let count = 0;
+        for (;;) {
+          const {done, value} = await reader.read();
+          if (done) break;
+          if (count + value.length > pack.size) throw new Error('data/' + pack.file + ' is longer than listed');
+          bytes.set(value, count);
+          count += value.length;
+          if (onBytes) onBytes(bytes, count);
+        }
+        if (count !== pack.size) throw new Error('data/' + pack.file + ' is shorter than listed');
+        return bytes;
+      });
+      // A pack that failed may be asked for again.
+      pack.fetched.catch(() => { pack.fetched = null; });
+    }
+    return pack.fetched;
+  }
+
+  function install(pack, bytes) {
+    if (pack.installed) return;
+    const FS = Module.FS;
+    if (!FS.analyzePath('/data').exists) FS.mkdir('/data');
+    for (const [name, start, end] of pack.files) FS.writeFile(name, bytes.subarray(start, end));
+    pack.installed = true;
+    if (Module.calledRun && Module._toyphone_data_arrived) Module._toyphone_data_arrived();
+  }
+
+  function loadPack(pack) {
+    return fetchPack(pack).then((bytes) => install(pack, bytes));
+  }
+
+  async function streamTheRest() {
+    for (const pack of packs.list) {
+      try {
+        await loadPack(pack);
+      } catch (error) {
+        logLine('data: ' + error.message + '; asked for again when needed');
+      }
+    }
+    keepForOffline();
+  }
+
+  // The service worker keeps this build for playing offline; it fetches the
+  // files again only where the browser's own cache does not have them.
+  function keepForOffline() {
+    if (tour !== null || !('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').then(
+        () => logLine('offline: kept by the service worker'),
+        (error) => logLine('offline: no service worker (' + error.message + ')'));
+  }
+
+  // The splash picture as the game will draw it: over the frame, squeezed on tall screens.
+  function showSplash(png) {
+    const [width, height] = frame || [768, 1024];
+    const scale = Math.min(innerWidth / width, innerHeight / height);
+    const w = Math.round(width * scale), h = Math.round(height * scale);
+    const tall = Math.min(width, height) / Math.max(width, height) <= 0.7;
+    splash.style.left = Math.floor((innerWidth - w) / 2) + 'px';
+    splash.style.top = Math.floor((innerHeight - h) / 2) + 'px';
+    splash.style.width = w + 'px';
+    splash.style.height = h + 'px';
+    splash.style.transform = tall ? 'scaleY(0.75)' : '';
+    splash.src = URL.createObjectURL(new Blob([png], {type: 'image/png'}));
+    splash.decode().then(() => {
+      loading.classList.add('splash');
+      toyphone.splashAt = performance.now();
+    }, () => {});
+  }
+
+  function loadGame() {
+    if (document.querySelector('script[data-game]')) return;
+    const game = document.createElement('script');
+    game.src = 'toyphone.js';
+    game.async = true;
+    game.dataset.game = '';
+    document.body.appendChild(game);
+  }
+
+  // The first pack: its progress, the splash once its first picture is in.
+  function loadFirstPack(first) {
+    const title = first.files.find(([name]) => name === '/data/title.png');
+    let shown = false;
+    return fetchPack(first, (bytes, count) => {
+      progress.style.width = Math.min(100, (100 * count) / first.size) + '%';
+      status.textContent = 'Loading… ' + Math.round((100 * count) / first.size) + '%';
+      if (!shown && title && count >= title[2]) {
+        shown = true;
+        showSplash(bytes.slice(title[1], title[2]));
+        loadGame();
+      }
+    }).then((bytes) => {
+      loadGame();
+      return bytes;
+    });
+  }
+
+  // --- The browser's back (its button, an edge swipe) is the phone's back
+  // key. An entry of the page's own is kept in history in front of the game:
+  // going back from it presses the back key, and the page is left only when
+  // the grown-up gate that the back key opens on the home screen is passed.
+  // (Browsers skip entries made before the first touch, so it is made then.)
+  let guarded = false;
+  let browserBack = false;
+  function guardHistory() {
+    if (guarded || tour !== null) return;
+    guarded = true;
+    history.pushState({toyphone: 'back'}, '');
+  }
+  ['pointerdown', 'touchend', 'keydown'].forEach((e) => document.addEventListener(e, guardHistory, true));
+  window.addEventListener('popstate', () => {
+    if (!guarded) return;
+    history.pushState({toyphone: 'back'}, '');
+    if (gateState) {
+      closeGate(false);
+    } else if (Module._toyphone_back) {
+      browserBack = true;
+      Module._toyphone_back();
+      setTimeout(() => { browserBack = false; }, 1000);
+    }
+  });
+
+  // Leaving: after the browser's back, to the page before this one (starting
+  // this one again where there is none); after the game's back key, to the
+  // page's start without its address's settings.
+  function leave(fromBrowser) {
+    if (fromBrowser) {
+      guarded = false;
+      history.go(-2);
+      setTimeout(() => location.replace(location.pathname), 1000);
+    } else {
+      location.replace(location.pathname);
+    }
+  }
+
+  // --- On a phone the game takes the whole screen at the first touch and
+  // keeps it awake while the page is seen, where the browser allows; the
+  // browser lets both go while the tab is hidden, and the screen is asked
+  // to stay awake again when it is back.
+  let wakeLock = null;
+  function keepAwake() {
+    if (tour !== null || wakeLock || document.hidden || !navigator.wakeLock) return;
+    navigator.wakeLock.request('screen').then((lock) => {
+      wakeLock = lock;
+      lock.addEventListener('release', () => { wakeLock = null; });
+      logLine('screen kept awake');
+    }, () => {});
+  }
+  function fillScreen() {
+    document.removeEventListener('pointerup', fillScreen, true);
+    keepAwake();
+    const root = document.documentElement;
+    if (tour !== null || document.fullscreenElement || !root.requestFullscreen ||
+        !matchMedia('(pointer: coarse)').matches) return;
+    root.requestFullscreen({navigationUI: 'hide'}).then(() => logLine('full screen'), () => {});
+  }
+  document.addEventListener('pointerup', fillScreen, true);
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      if (wakeLock) wakeLock.release();
+      if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
+    } else {
+      keepAwake();
+    }
+  });
+
   // --- The host's half (platform/WebPage.cpp calls these).
   const page = {
     offerPicture(png, toShare) {
@@ -189,35 +406,55 @@
       else download(png);
     },
     confirmExit() {
-      // Leaving a page means starting it again: the page's start, without a tour.
-      openGate('leave Toyphone', () => location.replace(location.pathname));
+      const fromBrowser = browserBack;
+      browserBack = false;
+      openGate('leave Toyphone', () => leave(fromBrowser));
     },
   };
 
+  // --- Drawing: the page makes the game's WebGL context itself, so that a
+  // browser that cannot draw says so before the game is even fetched. The
+  // canvas keeps its picture between frames: the game draws only what changed.
+  const NO_DRAWING = 'This browser cannot draw the game: its WebGL is off, blocked or missing. ' +
+      'Try turning on hardware acceleration (graphics) in the browser\'s settings, updating the browser ' +
+      'or another browser, then reload the page.';
+  let context = null;
+  try {
+    context = canvas.getContext('webgl', {alpha: false, depth: true, stencil: true, antialias: false,
+                                          preserveDrawingBuffer: true, powerPreference: 'low-power'});
+  } catch (error) {
+    context = null;
+  }
+
   window.Module = {
     canvas,
+    preinitializedWebGLContext: context,
     arguments: args,
     toyphonePage: page,
     print: logLine,
     printErr: logLine,
+    toyphoneData: data,
     preRun: [() => {
       if (tour !== null) Module.FS.writeFile('/tour.txt', tour);
+      // The game starts once its first pack (a tour: every pack) is in.
+      Module.addRunDependency('data');
+      firstData.then(() => Promise.all((tour !== null ? packs.list : packs.list.slice(0, 1)).map(loadPack)))
+          .then(() => Module.removeRunDependency('data'),
+                (error) => showFailure('Toyphone could not load its pictures and sounds (' + error.message +
+                                       '). Check the connection, then reload the page.'));
     }],
     onRuntimeInitialized() {
       status.textContent = 'Starting…';
-    },
-    setStatus(text) {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text);
-      if (m && Number(m[2]) > 0) {
-        progress.style.width = Math.min(100, (100 * Number(m[1])) / Number(m[2])) + '%';
-        status.textContent = 'Loading… ' + Math.round((100 * Number(m[1])) / Number(m[2])) + '%';
-      }
     },
     onAbort(what) {
       showFailure('Toyphone stopped: ' + what);
     },
     onExit() {
       // The game ends only when it cannot go on; its last line says why.
+      if (toyphone.lines.some((l) => /cannot create the (GL context|window)/.test(l))) {
+        showFailure(NO_DRAWING);
+        return;
+      }
       const reason = toyphone.lines.filter((l) => l.startsWith('toyphone: ')).pop() || '';
       showFailure('Toyphone stopped. ' + reason.replace('toyphone: ', ''));
     },
@@ -225,6 +462,7 @@
       toyphone.firstFrameAt = performance.now();
       loading.hidden = true;
       canvas.focus();
+      streamTheRest();
     },
     toyphoneTourShot(file) {
       toyphone.shots.push(file);
@@ -241,7 +479,11 @@
     event.preventDefault();
     showFailure('The browser took the game\'s drawing away. Reload the page to play again.');
   });
-  if (!document.createElement('canvas').getContext('webgl')) {
-    showFailure('This browser cannot draw the game: WebGL is off or missing.');
+  if (!context) {
+    showFailure(NO_DRAWING);
+    return;
   }
+  const firstData = packList.then((list) => loadFirstPack(list[0]));
+  firstData.catch((error) => showFailure('Toyphone could not load (' + error.message +
+                                         '). Check the connection, then reload the page.'));
 })();

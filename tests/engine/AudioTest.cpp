@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 
 namespace eng::test {
 namespace {
@@ -186,6 +186,35 @@ TEST_F(AudioTest, TheGamesSoundFilesDecode) {
     EXPECT_TRUE(m_log.empty()) << m_log.front();
     uint32_t id = audio().playEffect(sounds.front());
     EXPECT_TRUE(audio().isEffectPlaying(id));
+}
+
+TEST_F(AudioTest, MusicWhoseFileArrivesLateStartsThenUnlessStoppedAndKeepsItsPause) {
+    const std::string late = m_dir + "/late.wav";
+    struct Case {
+        const char* what;
+        bool pause;
+        bool stop;
+        bool playingAfter;
+    } cases[] = {
+        {"asked for and still wanted", false, false, true},
+        {"paused meanwhile", true, false, false},
+        {"stopped meanwhile", false, true, false},
+    };
+    for (const Case& c : cases) {
+        audio().playBackgroundMusic("late.wav", true);
+        EXPECT_FALSE(audio().isBackgroundMusicPlaying()) << c.what;
+        if (c.pause) audio().pauseBackgroundMusic();
+        if (c.stop) audio().stopBackgroundMusic();
+        writeWav(late, 3000);
+        audio().retryMissingMusic();
+        EXPECT_EQ(audio().isBackgroundMusicPlaying(), c.playingAfter) << c.what;
+        if (c.pause) {
+            audio().resumeBackgroundMusic();
+            EXPECT_TRUE(audio().isBackgroundMusicPlaying()) << c.what;
+        }
+        audio().stopBackgroundMusic();
+        std::remove(late.c_str());
+    }
 }
 
 }  // namespace

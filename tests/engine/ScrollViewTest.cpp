@@ -1,11 +1,11 @@
-#include "engine/input/ScrollView.hpp"
+#include "engine/widgets/ScrollView.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "InputFixture.hpp"
-#include "engine/input/Button.hpp"
+#include "engine/widgets/Button.hpp"
 
 namespace eng::test {
 namespace {

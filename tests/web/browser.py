@@ -29,9 +29,10 @@ class ProtocolError(RuntimeError):
 
 
 class Browser:
-    """One headless browser with one page of the given viewport size."""
+    """One headless browser with one page of the given viewport size (CSS
+    pixels; a phone: scale 3, mobile, with touch)."""
 
-    def __init__(self, width, height, chromium=None, extra_flags=()):
+    def __init__(self, width, height, chromium=None, extra_flags=(), scale=1, mobile=False):
         self.profile = tempfile.mkdtemp(prefix="toyphone-chromium-")
         self.downloads = os.path.join(self.profile, "downloads")
         os.mkdir(self.downloads)
@@ -71,8 +72,10 @@ class Browser:
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
         self.page("Page.enable")
         self.page("Runtime.enable")
-        self.page("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
-                  mobile=False)
+        self.page("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
+                  mobile=mobile)
+        if mobile:
+            self.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         self.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
 
     @staticmethod
@@ -150,6 +153,27 @@ class Browser:
         if clip:
             params["clip"] = {**clip, "scale": 1}
         return base64.b64decode(self.page("Page.captureScreenshot", **params)["data"])
+
+    def cpu_seconds(self):
+        """User and system CPU time so far of the browser and all its processes."""
+        tick = os.sysconf("SC_CLK_TCK")
+        children, own = {}, {}
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            children.setdefault(int(fields[1]), []).append(int(entry))
+            own[int(entry)] = int(fields[11]) + int(fields[12])
+        total, todo = 0, [self.process.pid]
+        while todo:
+            pid = todo.pop()
+            total += own.get(pid, 0)
+            todo.extend(children.get(pid, []))
+        return total / tick
 
     def close(self):
         try:

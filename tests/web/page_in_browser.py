@@ -3,12 +3,15 @@
 key events on a letterboxed canvas, sound that waits for the first touch,
 and the grown-up gate in front of share and exit.
 
-    page_in_browser.py --page DIR [unittest options]
+    page_in_browser.py --page DIR --native EXE [unittest options]
 """
 import argparse
 import json
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 from pathlib import Path
@@ -17,13 +20,19 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "web"))
 import images  # noqa: E402
 import serve  # noqa: E402
+import tour_in_browser  # noqa: E402
 from browser import Browser  # noqa: E402
 
+ROOT = Path(__file__).resolve().parents[2]
 PAGE_DIR = None
+NATIVE = None
+# A phone held upright: 390 x 844 CSS pixels at scale 3, with touch.
+PHONE = {"width": 390, "height": 844, "scale": 3, "mobile": True}
 WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 # Design points (origin bottom left) of what the tests press.
 PHONE_ICON = (220, 814)
 CHAT_ICON = (540, 814)
+MAGIC_ICON = (220, 494)
 SETTINGS = (69, 952)
 SHARE = (489, 952)
 COLOURING_ICON = (540, 650)   # with the home panel scrolled down
@@ -41,8 +50,8 @@ class PageTest(unittest.TestCase):
         cls.server.shutdown()
         cls.server.server_close()
 
-    def open(self, width, height, query="trace=1", flags=()):
-        browser = Browser(width, height, extra_flags=flags)
+    def open(self, width, height, query="trace=1", flags=(), **window):
+        browser = Browser(width, height, extra_flags=flags, **window)
         self.addCleanup(browser.close)
         browser.page("Page.navigate", url=self.url + "?" + query)
         browser.wait_for("window.toyphone && toyphone.firstFrameAt")
@@ -57,15 +66,16 @@ class PageTest(unittest.TestCase):
     def lines(self, browser):
         return browser.evaluate("toyphone.lines.length")
 
-    def viewport(self, browser):
-        """Where the game shows its 768 x 1024 frame in the window: as large as fits, centred."""
+    def viewport(self, browser, frame=(768, 1024)):
+        """Where the game shows its frame (768 x 1024 unless the page laid it
+        out for the window) in the window: as large as fits, centred."""
         width, height = json.loads(browser.evaluate("JSON.stringify([innerWidth, innerHeight])"))
-        scale = min(width / 768, height / 1024)
-        w, h = min(width, round(768 * scale)), min(height, round(1024 * scale))
+        scale = min(width / frame[0], height / frame[1])
+        w, h = min(width, round(frame[0] * scale)), min(height, round(frame[1] * scale))
         return (width - w) // 2, (height - h) // 2, w, h
 
-    def to_page(self, browser, point):
-        x, y, w, h = self.viewport(browser)
+    def to_page(self, browser, point, frame=(768, 1024)):
+        x, y, w, h = self.viewport(browser, frame)
         return x + point[0] / 768 * w, y + (1024 - point[1]) / 1024 * h
 
     def click_at(self, browser, x, y):
@@ -77,8 +87,8 @@ class PageTest(unittest.TestCase):
     def click(self, browser, point):
         self.click_at(browser, *self.to_page(browser, point))
 
-    def touch(self, browser, point):
-        x, y = self.to_page(browser, point)
+    def touch(self, browser, point, frame=(768, 1024)):
+        x, y = self.to_page(browser, point, frame)
         browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
         time.sleep(0.05)
         browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
@@ -136,6 +146,160 @@ class PageTest(unittest.TestCase):
         mark = self.lines(browser)
         self.touch(browser, CHAT_ICON)
         self.wait_for_line(browser, "scene Chat", after=mark)
+
+    def test_a_portrait_phone_gets_the_tall_layout_and_taps_land_where_it_is_drawn(self):
+        # The page lays the game out for the phone's own shape, as --size does natively.
+        out = Path(tempfile.mkdtemp(prefix="toyphone-phone-"))
+        self.addCleanup(shutil.rmtree, out, ignore_errors=True)
+        tour = out / "home.tour"
+        tour.write_text("wait 2.7\nshot home.png\n")
+        tour_in_browser.run_native(NATIVE, tour, out / "native", ["--size", "1170x2532"])
+        tour_in_browser.run_web(PAGE_DIR, tour, out / "web", 60, PHONE)
+        difference = images.Difference(str(out / "native" / "home.png"), str(out / "web" / "home.png"),
+                                       tour_in_browser.TOLERANCE)
+        self.assertLessEqual(difference.mismatched, tour_in_browser.ALLOWED_SHARE * 1170 * 2532, difference)
+
+        # A finger on the magic picture's icon, where the tall layout draws it, opens it.
+        browser = self.open(**PHONE)
+        self.assertEqual(browser.evaluate("[canvas.width, canvas.height].join('x')"), "1170x2532")
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        mark = self.lines(browser)
+        self.touch(browser, (220, 610), frame=(1170, 2532))
+        self.wait_for_line(browser, "scene Magic_Draw", after=mark)
+
+    def test_a_still_screen_draws_only_its_changes(self):
+        browser = self.open(768, 1024)
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        self.click(browser, MAGIC_ICON)
+        self.wait_for_line(browser, "scene Magic_Draw")
+        time.sleep(1)
+        # Only the status bar moves: its signal and battery change about five times a second.
+        browser.evaluate("window.loopCalls = 0; Module.preMainLoop = () => { loopCalls++; }")
+        time.sleep(2)
+        self.assertLess(browser.evaluate("loopCalls"), 30)
+        # A touch wakes it at once.
+        mark = self.lines(browser)
+        self.click(browser, (700, 100))
+        self.wait_for_line(browser, r"Vec2\(", after=mark, timeout=2)
+
+    def test_a_browser_that_cannot_draw_is_told_what_to_try(self):
+        browser = Browser(768, 1024, extra_flags=["--disable-webgl"])
+        self.addCleanup(browser.close)
+        browser.page("Page.navigate", url=self.url)
+        browser.wait_for("document.readyState === 'complete'")
+        time.sleep(1)
+        text = browser.evaluate("document.getElementById('status').textContent")
+        self.assertIn("cannot draw the game", text)
+        self.assertIn("hardware acceleration", text)
+        self.assertFalse(browser.evaluate("document.getElementById('loading').hidden"))
+        # Nothing else is fetched that could overwrite the message.
+        self.assertFalse(browser.evaluate("[...document.scripts].some(s => /toyphone\\.js/.test(s.src))"))
+
+    def kept_for_offline(self, browser):
+        """Waits until the service worker has this build and serves the page."""
+        browser.wait_for("navigator.serviceWorker.ready.then(r => r.active && r.active.state === 'activated')",
+                         timeout=30)
+
+    def reload(self, browser):
+        mark_free = "window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))"
+        browser.page("Page.reload", ignoreCache=False)
+        time.sleep(0.3)
+        browser.wait_for(mark_free, timeout=30)
+
+    def test_after_one_visit_it_plays_offline_and_can_be_installed(self):
+        browser = self.open(768, 1024)
+        self.kept_for_offline(browser)
+        self.assertEqual(browser.page("Page.getInstallabilityErrors")["installabilityErrors"], [])
+        manifest = browser.page("Page.getAppManifest")
+        self.assertEqual(manifest.get("errors"), [])
+        self.assertIn('"display": "fullscreen"', manifest["data"])
+        browser.page("Network.enable")
+        browser.page("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
+        self.reload(browser)
+        # Every pack is there too: an activity opens.
+        time.sleep(1.6)
+        self.click(browser, PHONE_ICON)
+        self.wait_for_line(browser, "scene Calling_Screen")
+
+    def test_a_new_build_is_taken_whole_or_not_at_all(self):
+        page = Path(tempfile.mkdtemp(prefix="toyphone-page-")) / "page"
+        self.addCleanup(shutil.rmtree, page.parent, ignore_errors=True)
+        shutil.copytree(PAGE_DIR, page)
+        server = serve.start(page)
+        self.addCleanup(server.server_close)
+        self.addCleanup(server.shutdown)
+        url = f"http://127.0.0.1:{server.server_port}/?trace=1"
+        browser = Browser(768, 1024)
+        self.addCleanup(browser.close)
+        browser.page("Page.navigate", url=url)
+        browser.wait_for("window.toyphone && toyphone.firstFrameAt")
+        self.kept_for_offline(browser)
+        style = "fetch('page.css').then(r => r.text()).then(t => t.includes('build two'))"
+
+        def seal():
+            subprocess.run([sys.executable, str(ROOT / "tools" / "web" / "seal_page.py"), str(page), "--worker",
+                            str(ROOT / "platform" / "web" / "sw.js")], check=True, stdout=subprocess.DEVNULL)
+
+        def waiting():
+            return browser.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update().then("
+                                    "() => new Promise(ok => setTimeout(ok, 1000))).then(() => Boolean(r.waiting),"
+                                    " () => Boolean(r.waiting)))")
+
+        # A second build whose files on the server are not all of it: it is not taken.
+        with open(page / "page.css", "a") as f:
+            f.write("/* build two */\n")
+        seal()
+        with open(page / "page.js", "a") as f:
+            f.write("// not of build two\n")
+        for stale in page.glob("page.js.*"):
+            stale.unlink()
+        self.assertFalse(waiting())
+        self.reload(browser)
+        self.assertFalse(browser.evaluate(style))
+
+        # The whole second build: it waits while a page of the first is open, then takes over at once.
+        seal()
+        self.assertTrue(waiting())
+        self.reload(browser)
+        self.assertFalse(browser.evaluate(style), "a page of the first build got a file of the second")
+        browser.page("Page.navigate", url="about:blank")
+        time.sleep(0.5)
+        browser.page("Page.navigate", url=url)
+        browser.wait_for("window.toyphone && toyphone.firstFrameAt")
+        self.assertTrue(browser.evaluate(style))
+        self.assertEqual(len(browser.evaluate("caches.keys()")), 1)
+
+    def browser_back(self, browser):
+        history = browser.page("Page.getNavigationHistory")
+        browser.page("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])
+
+    def test_the_browsers_back_is_the_back_key_and_leaves_only_through_the_gate(self):
+        browser = self.open(768, 1024)
+        home = self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        self.click(browser, PHONE_ICON)
+        calling = self.wait_for_line(browser, "scene Calling_Screen", after=home)
+        # From an activity: the splash, then home.
+        self.browser_back(browser)
+        splash = self.wait_for_line(browser, "scene Splash_Screen", after=calling)
+        home = self.wait_for_line(browser, "scene Main_Level_1", after=splash)
+        # On the home screen: the grown-up gate; Stay keeps the page.
+        time.sleep(0.3)
+        self.browser_back(browser)
+        purpose, _ = self.gate(browser)
+        self.assertEqual(purpose, "leave Toyphone")
+        self.key(browser, "Escape", 27)
+        self.wait_for_line(browser, "grown-up gate: stay", after=home)
+        self.assertIn("trace=1", browser.evaluate("location.href"))
+        # Passed, the page goes back to where the browser came from.
+        self.browser_back(browser)
+        _, (first, second) = self.gate(browser)
+        self.press_digit(browser, first)
+        self.press_digit(browser, second)
+        browser.wait_for("location.href === 'about:blank'")
 
     def test_sound_waits_for_the_first_touch_and_pauses_while_the_tab_is_hidden(self):
         browser = self.open(768, 1024, flags=["--autoplay-policy=document-user-activation-required"])
@@ -298,11 +462,12 @@ class PageTest(unittest.TestCase):
 
 
 def main():
-    global PAGE_DIR
+    global PAGE_DIR, NATIVE
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", type=Path, required=True)
+    parser.add_argument("--native", type=Path, required=True, help="the native program, to compare layouts with")
     args, rest = parser.parse_known_args()
-    PAGE_DIR = args.page.resolve()
+    PAGE_DIR, NATIVE = args.page.resolve(), args.native.resolve()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
 
 

@@ -31,19 +31,20 @@ TOLERANCE = 16
 ALLOWED_SHARE = 0.0002
 
 
-def run_native(native, tour, out):
+def run_native(native, tour, out, extra=()):
     out.mkdir(parents=True, exist_ok=True)
     for old in out.glob("*.png"):
         old.unlink()
     # The snapshot for the host goes elsewhere: only the tour's shots are compared.
     with open(out / "log.txt", "w") as log:
         subprocess.run([native, "--headless", "--script", str(tour), "--clock", CLOCK, "--seed", SEED,
-                        "--writable", str(out / "writable")], cwd=out, check=True, stdout=subprocess.DEVNULL,
+                        "--writable", str(out / "writable"), *extra], cwd=out, check=True, stdout=subprocess.DEVNULL,
                        stderr=log)
 
 
-def run_web(page, tour, out, timeout):
-    """Plays the tour in the page; returns the shots' names and the page's log."""
+def run_web(page, tour, out, timeout, window=None):
+    """Plays the tour in the page; returns the shots' names and the page's log.
+    window: the Browser's viewport (default: WIDTH x HEIGHT at scale 1)."""
     out.mkdir(parents=True, exist_ok=True)
     for old in out.glob("*.png"):
         old.unlink()
@@ -51,7 +52,7 @@ def run_web(page, tour, out, timeout):
     query = urllib.parse.urlencode({"clock": CLOCK, "seed": SEED, "tour": tour.read_text()})
     shots = []
     try:
-        with Browser(WIDTH, HEIGHT) as browser:
+        with Browser(**(window or {"width": WIDTH, "height": HEIGHT})) as browser:
             browser.page("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/?{query}")
             deadline = time.monotonic() + timeout
             while True:

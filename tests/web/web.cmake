@@ -28,5 +28,6 @@ foreach(tour ${web_tours})
 endforeach()
 
 add_test(NAME web_page_play
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_in_browser.py --page ${web_build}/page)
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_in_browser.py --page ${web_build}/page
+          --native $<TARGET_FILE:toyphone>)
 set_tests_properties(web_page_play PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 300)

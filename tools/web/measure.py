@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Figures of the browser edition, measured in Debian's headless Chromium:
-the page's size (as served and gzipped), the time from opening the page to
-its first drawn frame (the splash), and the home screen's frame time.
+the page's size (as built and as sent compressed), the time from opening the
+page to the first splash and to the home screen on a phone's line, the CPU
+the page takes on a still screen, and the home screen's frame time.
 
-    python3 tools/web/measure.py [PAGE_DIR] [--loads N] [--frames N]
+    python3 tools/web/measure.py [PAGE_DIR] [--loads N] [--frames N] [--only WHAT]
 
-The native figure to hold the frame time against is the benchmark
-BM_HomeScreenFrame (README, Benchmarks), which steps and draws the same way.
+The phone is 390 x 844 CSS pixels at scale 3, with touch. Its lines are
+throttled by the DevTools protocol: "slow" is 1.6 Mbit/s down with 150 ms
+latency, "fast" 10 Mbit/s with the same latency. The still screen is the
+magic picture, untouched, for 10 s: the CPU time of all Chromium's
+processes over that time, in cores. The native figure to hold the frame
+time against is the benchmark BM_HomeScreenFrame (README, Benchmarks).
 """
 import argparse
 import gzip
@@ -21,6 +26,9 @@ sys.path.insert(0, str(ROOT / "tests" / "web"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import serve  # noqa: E402
 from browser import Browser  # noqa: E402
+
+PHONE = {"width": 390, "height": 844, "scale": 3, "mobile": True}
+LINES = {"slow": (1.6e6, 150), "fast": (10e6, 150)}  # bits per second, latency in ms
 
 # Wraps each main-loop call: its own time, and its time until the GPU has
 # drawn it too (reading one pixel back waits for that), and the time between
@@ -40,55 +48,134 @@ FRAME_HOOKS = """(() => {
   };
 })()"""
 
+# Before the page's own script: when each console line came, since the page was opened.
+LINE_TIMES = """window.lineTimes = [];
+(() => {
+  const log = console.log.bind(console);
+  console.log = (...args) => { lineTimes.push([performance.now(), args.join(' ')]); log(...args); };
+})();"""
+
 
 def sizes(page):
+    """(name, bytes, bytes as sent): the page's files, the licences left out."""
     rows = []
-    for name in ("toyphone.wasm", "toyphone.js", "toyphone.data", "index.html", "page.js", "page.css"):
-        data = (page / name).read_bytes()
-        rows.append((name, len(data), len(gzip.compress(data, 9))))
+    for path in sorted(page.iterdir()):
+        if not path.is_file() or path.suffix in (".gz", ".br"):
+            continue
+        data = path.read_bytes()
+        sent = [len(data)]
+        for packed in (path.with_name(path.name + ".br"), path.with_name(path.name + ".gz")):
+            if packed.exists():
+                sent.append(packed.stat().st_size)
+        rows.append((path.name, len(data), min(sent)))
     return rows
+
+
+def time_to_home(url, line):
+    """Seconds from opening the page to the first splash and to the home screen's scene line."""
+    bits, latency = LINES[line]
+    with Browser(PHONE["width"], PHONE["height"], scale=PHONE["scale"], mobile=PHONE["mobile"]) as browser:
+        browser.page("Network.enable")
+        browser.page("Network.setCacheDisabled", cacheDisabled=True)
+        browser.page("Network.emulateNetworkConditions", offline=False, latency=latency,
+                     downloadThroughput=bits / 8, uploadThroughput=bits / 8)
+        browser.page("Page.addScriptToEvaluateOnNewDocument", source=LINE_TIMES)
+        browser.page("Page.navigate", url=url + "?trace=1")
+        home = browser.wait_for("window.lineTimes && (lineTimes.find(([t, l]) => /scene Main_Level_1/.test(l))"
+                                " || [])[0]", timeout=180)
+        splash = browser.evaluate("Math.min(toyphone.splashAt || Infinity, toyphone.firstFrameAt || Infinity)")
+        return splash / 1000, home / 1000
+
+
+def still_cpu(url, seconds=10):
+    """Cores the browser takes while the magic picture stands still."""
+    with Browser(PHONE["width"], PHONE["height"], scale=PHONE["scale"], mobile=PHONE["mobile"]) as browser:
+        browser.page("Page.navigate", url=url + "?trace=1")
+        browser.wait_for("window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))")
+        time.sleep(1.5)  # the icons' opening glide
+        x, y = magic_icon(browser)
+        for kind in ("touchStart", "touchEnd"):
+            points = [{"x": x, "y": y}] if kind == "touchStart" else []
+            browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+        browser.wait_for("toyphone.lines.some(l => /scene Magic_Draw/.test(l))")
+        time.sleep(3)
+        before = browser.cpu_seconds()
+        time.sleep(seconds)
+        return (browser.cpu_seconds() - before) / seconds
+
+
+def magic_icon(browser):
+    """Where the page shows the home screen's magic picture icon: the frame the
+    game was laid out for (its first log line) letterboxed into the window,
+    and the icon's place in the tall layout or the usual one."""
+    frame = browser.evaluate("toyphone.lines.find(l => /^toyphone: [0-9.]+ , [0-9.]+$/.test(l))")
+    fw, fh = (float(v) for v in frame.split(": ")[1].split(" , "))
+    tall = min(fw, fh) / max(fw, fh) <= 0.7
+    design = (220, 610.25) if tall else (220, 494)
+    width, height = json.loads(browser.evaluate("JSON.stringify([innerWidth, innerHeight])"))
+    scale = min(width / fw, height / fh)
+    w, h = round(fw * scale), round(fh * scale)
+    return (width - w) // 2 + design[0] / 768 * w, (height - h) // 2 + (1024 - design[1]) / 1024 * h
+
+
+def frame_times(url, frames):
+    with Browser(768, 1024) as browser:
+        browser.page("Page.navigate", url=url + "?trace=1")
+        browser.wait_for("window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))")
+        time.sleep(2)  # past the icons' opening glide
+        browser.evaluate(FRAME_HOOKS)
+        # A still home screen draws no frames: a finger held on the sky keeps them coming.
+        browser.page("Input.dispatchMouseEvent", type="mousePressed", x=700, y=300, button="left", clickCount=1)
+        moves = 0
+        while not browser.evaluate(f"frameTimes.own.length >= {frames}"):
+            moves += 1
+            browser.page("Input.dispatchMouseEvent", type="mouseMoved", x=700, y=300 + moves % 2, button="left",
+                         buttons=1)
+            time.sleep(0.01)
+        browser.page("Input.dispatchMouseEvent", type="mouseReleased", x=700, y=300, button="left", clickCount=1)
+        return json.loads(browser.evaluate("JSON.stringify(frameTimes)"))
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("page_dir", nargs="?", type=Path, default=ROOT / "build" / "web" / "page")
-    parser.add_argument("--loads", type=int, default=5)
+    parser.add_argument("--loads", type=int, default=3, help="cold loads per line")
     parser.add_argument("--frames", type=int, default=600)
+    parser.add_argument("--only", choices=("sizes", "slow", "fast", "still", "frames"), action="append")
     args = parser.parse_args()
+    only = set(args.only or ("sizes", "slow", "fast", "still", "frames"))
 
-    print("page size (bytes)       served     gzip -9")
-    total = [0, 0]
-    for name, raw, packed in sizes(args.page_dir):
-        print(f"  {name:16} {raw:12,} {packed:11,}")
-        total[0] += raw
-        total[1] += packed
-    print(f"  {'all':16} {total[0]:12,} {total[1]:11,}")
+    if "sizes" in only:
+        print("page size (bytes)          built     as sent")
+        total = [0, 0]
+        for name, raw, sent in sizes(args.page_dir):
+            print(f"  {name:20} {raw:10,} {sent:11,}")
+            total[0] += raw
+            total[1] += sent
+        print(f"  {'all':20} {total[0]:10,} {total[1]:11,}")
 
     server = serve.start(args.page_dir)
     url = f"http://127.0.0.1:{server.server_port}/"
     try:
-        firsts = []
-        for _ in range(args.loads):
-            # A new browser each time: nothing cached.
-            with Browser(768, 1024) as browser:
-                browser.page("Page.navigate", url=url)
-                firsts.append(browser.wait_for("window.toyphone && toyphone.firstFrameAt"))
-        print(f"opening to the first drawn splash (ms, {args.loads} cold loads): median "
-              f"{statistics.median(firsts):.0f}, from {min(firsts):.0f} to {max(firsts):.0f}")
-
-        with Browser(768, 1024) as browser:
-            browser.page("Page.navigate", url=url + "?trace=1")
-            browser.wait_for("window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))")
-            time.sleep(2)  # past the icons' opening glide
-            browser.evaluate(FRAME_HOOKS)
-            times = json.loads(browser.wait_for(
-                f"frameTimes.own.length >= {args.frames} && JSON.stringify(frameTimes)", timeout=120))
-        for key, what in (("own", "the main-loop call (step, draw)"),
-                          ("drawn", "the call until the GPU has drawn it"),
-                          ("between", "between animation frames")):
-            values = times[key]
-            print(f"home screen frame, {what}: median {statistics.median(values):.2f} ms, "
-                  f"mean {statistics.mean(values):.2f} ms ({len(values)} frames)")
+        for line in ("slow", "fast"):
+            if line not in only:
+                continue
+            bits, latency = LINES[line]
+            runs = [time_to_home(url, line) for _ in range(args.loads)]
+            splash = statistics.median(r[0] for r in runs)
+            home = statistics.median(r[1] for r in runs)
+            print(f"phone, {bits / 1e6:g} Mbit/s, {latency} ms ({args.loads} cold loads, median): "
+                  f"first splash {splash:.1f} s, home screen {home:.1f} s")
+        if "still" in only:
+            print(f"still magic picture, phone: {still_cpu(url):.3f} cores over 10 s")
+        if "frames" in only:
+            times = frame_times(url, args.frames)
+            for key, what in (("own", "the main-loop call (step, draw)"),
+                              ("drawn", "the call until the GPU has drawn it"),
+                              ("between", "between animation frames")):
+                values = times[key]
+                print(f"home screen frame, {what}: median {statistics.median(values):.2f} ms, "
+                      f"mean {statistics.mean(values):.2f} ms ({len(values)} frames)")
     finally:
         server.shutdown()
         server.server_close()

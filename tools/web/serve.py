@@ -6,8 +6,10 @@
 PAGE_DIR defaults to build/web/page; then open http://127.0.0.1:8000/.
 """
 import argparse
+import email.utils
 import functools
 import http.server
+import os
 import sys
 import threading
 from pathlib import Path
@@ -17,7 +19,11 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
     # Browsers compile WebAssembly while it downloads only when it says what it is.
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".data": "application/octet-stream",
-                      ".js": "text/javascript"}
+                      ".js": "text/javascript", ".webmanifest": "application/manifest+json"}
+
+    def send_head(self):
+        answered, body = send_compressed(self)
+        return body if answered else super().send_head()
 
     def end_headers(self):
         # A rebuilt page is seen on the next reload.
@@ -27,6 +33,40 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, format, *args):
         if self.server.verbose:
             super().log_message(format, *args)
+
+
+def send_compressed(handler):
+    """Sends the compressed copy of the asked-for file (NAME.br or NAME.gz,
+    made by tools/web/seal_page.py) when the browser takes that encoding.
+    Returns (answered, open file or None); not answered: send the file itself."""
+    path = handler.translate_path(handler.path)
+    if not os.path.isfile(path):
+        return False, None
+    accepted = {e.split(";")[0].strip() for e in handler.headers.get("Accept-Encoding", "").split(",")}
+    for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
+        if encoding not in accepted or not os.path.isfile(path + suffix):
+            continue
+        stat = os.stat(path + suffix)
+        since = handler.headers.get("If-Modified-Since")
+        if since:
+            try:
+                if int(stat.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp():
+                    handler.send_response(304)
+                    handler.send_header("Vary", "Accept-Encoding")
+                    handler.end_headers()
+                    return True, None
+            except (TypeError, ValueError):
+                pass
+        f = open(path + suffix, "rb")
+        handler.send_response(200)
+        handler.send_header("Content-Type", handler.guess_type(path))
+        handler.send_header("Content-Encoding", encoding)
+        handler.send_header("Content-Length", str(stat.st_size))
+        handler.send_header("Last-Modified", handler.date_time_string(int(stat.st_mtime)))
+        handler.send_header("Vary", "Accept-Encoding")
+        handler.end_headers()
+        return True, f
+    return False, None
 
 
 def start(page_dir, port=0, verbose=False):

@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Packs the game's data folder for the page, as platform/web/packs.txt plans it.
+
+    pack_data.py --data DIR --plan FILE --out DIR --work DIR
+
+Each pack becomes OUT/<name>.data (made by emscripten's file packager) and
+OUT/packs.json lists them in the plan's order with the place of every file
+in its pack. Pictures go in smaller but the same: recompressed without loss
+by optipng, which keeps their colour type and depth, so every decoder reads
+the same pixels. WORK keeps the recompressed pictures between builds.
+"""
+import argparse
+import concurrent.futures
+import fnmatch
+import hashlib
+import json
+import os
+import shlex
+import shutil
+import subprocess
+import sys
+import threading
+from pathlib import Path
+
+PACKAGER = Path("/usr/share/emscripten/tools/file_packager.py")
+
+
+def read_plan(path):
+    plan = []
+    for number, line in enumerate(Path(path).read_text().splitlines(), 1):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        name, sep, patterns = line.partition(":")
+        if not sep or not name.strip().isidentifier():
+            sys.exit(f"{path}:{number}: expected 'name: patterns...'")
+        plan.append((name.strip(), shlex.split(patterns)))
+    return plan
+
+
+def assign(plan, names, plan_path):
+    """{pack: [file, ...]} with each pack's files in the order of its patterns."""
+    packs = {name: [] for name, _ in plan}
+    owner = {}
+    errors = []
+    for pack, patterns in plan:
+        for pattern in patterns:
+            matched = sorted(n for n in names if fnmatch.fnmatchcase(n, pattern))
+            if not matched:
+                errors.append(f"{plan_path}: {pattern} ({pack}) matches no data file")
+            for name in matched:
+                if name in owner and owner[name] != pack:
+                    errors.append(f"{plan_path}: {name} is in {owner[name]} and {pack}")
+                elif name not in owner:
+                    owner[name] = pack
+                    packs[pack].append(name)
+    errors += [f"{plan_path}: {name} is in no pack" for name in sorted(set(names) - set(owner))]
+    if errors:
+        sys.exit("\n".join(errors))
+    return packs
+
+
+def smaller_picture(source, work):
+    """The picture recompressed without loss (kept in WORK by its content's digest)."""
+    data = source.read_bytes()
+    kept = work / (hashlib.sha256(data).hexdigest() + ".png")
+    if not kept.exists():
+        trial = kept.with_suffix(f".{os.getpid()}.{threading.get_ident()}.png")
+        shutil.copyfile(source, trial)
+        subprocess.run(["optipng", "-quiet", "-o2", "-nc", "-nb", "-np", "-strip", "all", str(trial)], check=True)
+        # optipng leaves a file it cannot shrink as it was.
+        trial.replace(kept)
+    return kept
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--data", type=Path, required=True)
+    parser.add_argument("--plan", type=Path, required=True)
+    parser.add_argument("--out", type=Path, required=True)
+    parser.add_argument("--work", type=Path, required=True)
+    args = parser.parse_args()
+    if not shutil.which("optipng"):
+        sys.exit("optipng is needed to pack the page's pictures (apt-get install optipng)")
+
+    names = [p.name for p in args.data.iterdir() if p.is_file()]
+    packs = assign(read_plan(args.plan), names, args.plan)
+    pictures = args.work / "pictures"
+    pictures.mkdir(parents=True, exist_ok=True)
+    args.out.mkdir(parents=True, exist_ok=True)
+    # Recompressing takes a while the first time: all pictures at once.
+    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+        smaller = dict(zip(names, pool.map(
+            lambda n: smaller_picture(args.data / n, pictures) if n.endswith(".png") else args.data / n, names)))
+    listing = []
+    for pack, files in packs.items():
+        target = args.out / f"{pack}.data"
+        js = args.work / f"{pack}.js"
+        sources = []
+        for name in files:
+            source = smaller[name]
+            # The packager's "@" separates source and destination; a literal one is doubled.
+            sources.append(str(source).replace("@", "@@") + "@/data/" + name.replace("@", "@@"))
+        subprocess.run([sys.executable, str(PACKAGER), str(target), "--preload", *sources, "--separate-metadata",
+                        f"--js-output={js}"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        metadata = json.loads(Path(str(js) + ".metadata").read_text())
+        listing.append({
+            "name": pack,
+            "file": target.name,
+            "size": metadata["remote_package_size"],
+            "files": [[f["filename"], f["start"], f["end"]] for f in metadata["files"]],
+        })
+    (args.out / "packs.json").write_text(json.dumps({"packs": listing}, separators=(",", ":")) + "\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Finishes a built page: the app icons for the manifest, the service
+worker's list of this build's files, and each file compressed beside it.
+
+    seal_page.py PAGE_DIR --worker platform/web/sw.js
+
+Icons: icon-192.png and icon-512.png, drawn from the app icon's art
+(tools/art/app_icon.py) by rsvg-convert. The worker (sw.js) is the template
+with the build's name and every file's SHA-256 filled in: it keeps exactly
+this set for playing offline. Compressed copies (NAME.br with brotli where
+it is installed, NAME.gz) are kept only where they save something; the
+page's server sends them to browsers that take them (tools/web/serve.py).
+"""
+import argparse
+import gzip
+import hashlib
+import json
+import shutil
+import subprocess
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+ICON_SIZES = (192, 512)
+# Not part of a build's set: the worker itself, the compressed copies and the licences (read online only).
+LEFT_OUT = ("sw.js", "licences/")
+
+
+def draw_icons(page):
+    sys.path.insert(0, str(ROOT / "tools" / "art"))
+    sys.dont_write_bytecode = True
+    import app_icon  # noqa: E402
+    svg = app_icon.icon().encode()
+    for size in ICON_SIZES:
+        out = page / f"icon-{size}.png"
+        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(out)], input=svg, check=True)
+
+
+def build_files(page):
+    files = {}
+    for path in sorted(page.rglob("*")):
+        name = path.relative_to(page).as_posix()
+        if not path.is_file() or path.suffix in (".br", ".gz") or name.startswith(LEFT_OUT):
+            continue
+        files[name] = hashlib.sha256(path.read_bytes()).hexdigest()
+    return files
+
+
+def compress(page, names):
+    brotli = shutil.which("brotli")
+    for name in names + ["sw.js"]:
+        path = page / name
+        data = path.read_bytes()
+        packed = {".gz": gzip.compress(data, 9, mtime=0)}
+        if brotli:
+            packed[".br"] = subprocess.run([brotli, "-q", "11", "-c"], input=data, check=True,
+                                           stdout=subprocess.PIPE).stdout
+        for suffix, bytes_ in packed.items():
+            target = path.with_name(path.name + suffix)
+            if len(bytes_) < 0.95 * len(data):
+                target.write_bytes(bytes_)
+            elif target.exists():
+                target.unlink()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("page", type=Path)
+    parser.add_argument("--worker", type=Path, required=True, help="the service worker's template")
+    args = parser.parse_args()
+    for old in list(args.page.rglob("*.br")) + list(args.page.rglob("*.gz")):
+        old.unlink()
+    draw_icons(args.page)
+    files = build_files(args.page)
+    build = hashlib.sha256(json.dumps(files, sort_keys=True).encode()).hexdigest()[:16]
+    worker = args.worker.read_text()
+    for key, value in (("@BUILD@", json.dumps(build)), ("@FILES@", json.dumps(files, indent=1))):
+        if key not in worker:
+            sys.exit(f"{args.worker}: no {key} to fill in")
+        worker = worker.replace(key, value)
+    (args.page / "sw.js").write_text(worker)
+    compress(args.page, list(files))
+    print(f"page build {build}: {len(files)} files")
+
+
+if __name__ == "__main__":
+    main()
