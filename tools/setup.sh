@@ -34,7 +34,7 @@ TEST="libebur128-dev libgtest-dev libgmock-dev libbenchmark-dev \
   emscripten node-acorn chromium optipng brotli \
   clang libclang-rt-14-dev \
   lintian desktop-file-utils appstream man-db \
-  xvfb xauth xdotool"
+  xvfb xauth xdotool x11-utils openbox"
 
 case "$mode" in
   play) wanted="$PLAY" ;;

@@ -111,6 +111,10 @@ bool Memory_View::onTouchBegan(Touch*) { return m_background->getNumberOfRunning
 
 void Memory_View::onTouchEnded(Touch*) {
     for (int i = 1; i <= m_cardCount; ++i) {
+        // Fingers that went down together lift one by one: once two cards
+        // are open, further lifts open nothing until the check (a third
+        // open card would stay face up for good).
+        if (m_openCount >= 2) return;
         Sprite* card = m_cards[i];
         if (card->getOpacity() == kClosed && card->getBoundingBox().containsPoint(m_lastTouch)) openCard(i);
     }

@@ -31,6 +31,7 @@
 #include "engine/base/Random.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/platform/Tour.hpp"
+#include "engine/platform/TouchEvents.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace eng {
@@ -55,6 +56,14 @@ bool writeShot(const std::string& file) {
     return savePng(file, image);
 }
 
+// What the window's events ask of the loop besides input.
+struct WindowNeeds {
+    bool compose = false;  // input went in: the scene may look different
+    bool present = false;  // the window lost its picture
+};
+
+bool pumpEvents(Application& app, WindowNeeds& needs);
+
 class ProgramTourHost : public TourHost {
 public:
     ProgramTourHost(Application& app, bool skipFrames) : m_app(app), m_pacer(kHeadlessStep), m_skip(skipFrames) {
@@ -63,6 +72,10 @@ public:
     }
     void stepFrame() override {
         Director* d = Director::getInstance();
+        // Touches a host handed in (the Android activity's) arrive between frames, as in the window.
+        WindowNeeds needs;
+        pumpEvents(m_app, needs);
+        if (m_skip && needs.compose) look();
         if (!d->isAnimating()) return;
         d->step(kHeadlessStep);
         ++m_frame;
@@ -138,12 +151,6 @@ int keyCodeFor(SDL_Keycode key) {
     }
 }
 
-// What the window's events ask of the loop besides input.
-struct WindowNeeds {
-    bool compose = false;  // input went in: the scene may look different
-    bool present = false;  // the window lost its picture
-};
-
 // Window events to engine input; returns false when the program should end.
 bool pumpEvents(Application& app, WindowNeeds& needs) {
     SDL_Event e;
@@ -168,20 +175,6 @@ bool pumpEvents(Application& app, WindowNeeds& needs) {
                     viewTouchUp(0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 needs.compose = true;
                 break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Finger positions are fractions of the whole window, bands included.
-                Size window = d->getOpenGLView()->getWindowSize();
-                Vec2 view(e.tfinger.x * window.width, e.tfinger.y * window.height);
-                // One finger: the first finger down drives the game.
-                int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff) + 1;
-                if (e.type == SDL_FINGERDOWN) viewTouchDown(id, view);
-                else if (e.type == SDL_FINGERMOTION) viewTouchMove(id, view);
-                else viewTouchUp(id, view);
-                needs.compose = true;
-                break;
-            }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     d->getOpenGLView()->setFullscreen(!d->getOpenGLView()->isFullscreen());
@@ -223,8 +216,12 @@ bool pumpEvents(Application& app, WindowNeeds& needs) {
                 app.applicationWillEnterForeground();
                 needs.compose = needs.present = true;
                 break;
-            default:
+            default: {
+                // Each finger with its own id, and the cancels SDL has no event for.
+                const Size window = d->getOpenGLView()->getWindowSize();
+                if (dispatchTouchEvent(e, window.width, window.height)) needs.compose = true;
                 break;
+            }
         }
     }
     return true;
@@ -476,6 +473,7 @@ int runInBrowser(Application& app, const RunOptions& options) {
     BrowserLoop& b = browserLoop();
     b.app = &app;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    listenForPageTouchCancels();
     if (!options.script.empty()) {
         std::vector<TourCommand> commands;
         if (!readTour(options.script, commands)) return 2;

@@ -23,6 +23,9 @@ const Shape kShapes[] = {
     {"up", 2, false},   {"drag", 5, false}, {"back", 0, false},       {"background", 0, false},
     {"foreground", 0, false}, {"shot", 0, true},
 };
+// What "finger N" may be followed by.
+const Shape kFingerShapes[] = {{"down", 2, false}, {"move", 2, false}, {"up", 2, false}, {"cancel", 0, false}};
+constexpr int kFingers = 10;
 
 constexpr float kFrame = 1.f / 60.f;
 // Points this far from the origin lie far outside any frame (the design area
@@ -50,15 +53,34 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
         std::string name;
         if (!(words >> name)) continue;
         const std::string where = "line " + std::to_string(lineNo) + ": ";
+        TourCommand cmd;
+        cmd.line = lineNo;
         const Shape* shape = nullptr;
-        for (const Shape& s : kShapes)
-            if (name == s.name) shape = &s;
+        if (name == "finger") {
+            std::string number;
+            words >> number;
+            const bool digits = !number.empty() && number.size() <= 2 &&
+                                std::all_of(number.begin(), number.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+            cmd.finger = digits ? std::stoi(number) : 0;
+            if (cmd.finger < 1 || cmd.finger > kFingers) {
+                error = where + "'finger' needs a finger from 1 to " + std::to_string(kFingers);
+                return false;
+            }
+            words >> name;
+            for (const Shape& s : kFingerShapes)
+                if (name == s.name) shape = &s;
+            if (!shape) {
+                error = where + "'finger " + number + "' needs down, move, up or cancel";
+                return false;
+            }
+        } else {
+            for (const Shape& s : kShapes)
+                if (name == s.name) shape = &s;
+        }
         if (!shape) {
             error = where + "unknown command '" + name + "'";
             return false;
         }
-        TourCommand cmd;
-        cmd.line = lineNo;
         cmd.name = name;
         for (int i = 0; i < shape->numbers; ++i) {
             float v;
@@ -119,9 +141,10 @@ void TourPlayer::finishCommand() {
 
 TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& error) {
     bool stop = false;
-    // A touch or key goes in, and the host hears of it.
-    auto input = [&host](void (*event)(int, const Vec2&), float x, float y) {
-        event(0, toView(x, y));
+    // A touch or key goes in, and the host hears of it. Finger N is touch N - 1.
+    int finger = 0;
+    auto input = [&host, &finger](void (*event)(int, const Vec2&), float x, float y) {
+        event(finger, toView(x, y));
         host.afterInput();
     };
     // Steps one frame of the budget; false when the budget is spent or the
@@ -146,6 +169,7 @@ TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& 
     for (; m_next < m_commands.size(); finishCommand()) {
         const TourCommand& c = m_commands[m_next];
         const std::vector<float>& n = c.numbers;
+        finger = c.finger - 1;
         if (host.stopRequested()) {
             stop = true;
             return halt();
@@ -168,6 +192,9 @@ TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& 
             input(viewTouchMove, n[0], n[1]);
         } else if (c.name == "up") {
             input(viewTouchUp, n[0], n[1]);
+        } else if (c.name == "cancel") {
+            viewTouchCancel(finger);
+            host.afterInput();
         } else if (c.name == "drag") {
             const Vec2 a(n[0], n[1]), b(n[2], n[3]);
             const int total = std::max(1, framesFor(n[4]));

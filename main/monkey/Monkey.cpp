@@ -180,8 +180,15 @@ std::string Monkey::randomEvent(bool mayGoBack) {
     const double r = uniform(0, 1);
     const Vec2 p = randomPoint();
     std::string lines;
-    if (r < 0.40) {
+    if (r < 0.34) {
         lines = "tap " + point(p) + "\n";
+    } else if (r < 0.42) {
+        lines = severalFingers();
+    } else if (r < 0.46) {
+        // A touch the system takes away mid-way.
+        const Vec2 q(p.x + static_cast<float>(uniform(-80, 80)), p.y + static_cast<float>(uniform(-80, 80)));
+        lines = "down " + point(p) + format("\nwait %.2f\n", uniform(0.0, 0.5)) + "move " + point(q) +
+                "\nfinger 1 cancel\n";
     } else if (r < 0.58) {
         Vec2 q = chance(0.5) ? Vec2(p.x + static_cast<float>(uniform(-150, 150)), p.y + static_cast<float>(uniform(-150, 150)))
                              : randomPoint();
@@ -210,6 +217,37 @@ std::string Monkey::randomEvent(bool mayGoBack) {
         lines = "down " + point(p) + "\n";
     }
     return lines + pause();
+}
+
+std::string Monkey::severalFingers() {
+    auto point = [](const Vec2& p) { return format("%.1f %.1f", p.x, p.y); };
+    const int count = std::uniform_int_distribution<int>(2, 5)(m_random);
+    std::vector<Vec2> at;
+    std::string lines;
+    // Together or one after another, some aimed at the same piece.
+    for (int f = 1; f <= count; ++f) {
+        at.push_back(f > 1 && chance(0.2) ? at.front() : randomPoint());
+        lines += format("finger %d down ", f) + point(at.back()) + "\n";
+        if (chance(0.4)) lines += format("wait %.2f\n", uniform(0.0, 0.3));
+    }
+    for (int i = std::uniform_int_distribution<int>(0, 6)(m_random); i > 0; --i) {
+        const int f = std::uniform_int_distribution<int>(1, count)(m_random);
+        Vec2& q = at[static_cast<size_t>(f - 1)];
+        q = Vec2(q.x + static_cast<float>(uniform(-80, 80)), q.y + static_cast<float>(uniform(-80, 80)));
+        lines += format("wait %.2f\nfinger %d move ", uniform(0.0, 0.1), f) + point(q) + "\n";
+    }
+    // Every finger leaves, in any order, now and then taken away instead.
+    std::vector<int> order;
+    for (int f = 1; f <= count; ++f) order.push_back(f);
+    std::shuffle(order.begin(), order.end(), m_random);
+    for (int f : order) {
+        if (chance(0.15))
+            lines += format("finger %d cancel\n", f);
+        else
+            lines += format("finger %d up ", f) + point(at[static_cast<size_t>(f - 1)]) + "\n";
+        if (chance(0.5)) lines += format("wait %.2f\n", uniform(0.0, 0.2));
+    }
+    return lines;
 }
 
 bool Monkey::settle() {
@@ -244,6 +282,8 @@ bool Monkey::openNextIcon() {
             if (auto* h = dynamic_cast<Main_Level_1*>(child)) home = h;
         if (!home) return fail("the home screen has no Main_Level_1 layer");
         ScrollView* panel = home->iconPanel();
+        // A tap on the gliding panel would only stop it.
+        if (panel->isMoving()) continue;
         Node* icon = panel->getInnerContainer()->getChildByTag(tag);
         if (!icon) return fail(format("the home screen has no icon %d", tag));
         const Size f = frame();

@@ -62,6 +62,8 @@ private:
 
     // One random event somewhere on the running screen, with a pause after it.
     std::string randomEvent(bool mayGoBack);
+    // Two to five fingers down, moving and leaving in any order.
+    std::string severalFingers();
     eng::Vec2 randomPoint();
     std::vector<eng::Rect> targets() const;
     std::string pause();

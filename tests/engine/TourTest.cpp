@@ -42,6 +42,14 @@ TEST(TourScript, ABadLineIsNamed) {
         {"tap nan 5\n", "line 1: 'tap' needs 2 numbers"},
         {"up 5 inf\n", "line 1: 'up' needs 2 numbers"},
         {"move 5 1e39\n", "line 1: 'move' needs 2 numbers"},
+        {"finger 11 down 1 2\n", "line 1: 'finger' needs a finger from 1 to 10"},
+        {"finger 0 up 1 2\n", "line 1: 'finger' needs a finger from 1 to 10"},
+        {"finger down 1 2\n", "line 1: 'finger' needs a finger from 1 to 10"},
+        {"finger 2\n", "line 1: 'finger 2' needs down, move, up or cancel"},
+        {"finger 2 tap 1 2\n", "line 1: 'finger 2' needs down, move, up or cancel"},
+        {"finger 2 move 1\n", "line 1: 'move' needs 2 numbers"},
+        {"finger 2 cancel 1\n", "line 1: unexpected '1'"},
+        {"cancel\n", "line 1: unknown command 'cancel'"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<TourCommand> commands;
@@ -270,6 +278,30 @@ TEST_F(TourPlaybackTest, PlayingInPiecesMakesTheSameCallsAsRunningWhole) {
     EXPECT_EQ(m_log, whole);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), TourPlayer::Status::Shot), 2);
     EXPECT_EQ(statuses.back(), TourPlayer::Status::Done);
+}
+
+// Each finger is a touch of its own; the one-finger commands are finger 1.
+TEST_F(TourPlaybackTest, FingersAreTouchesOfTheirOwn) {
+    std::vector<std::string> heard;
+    auto* l = EventListenerTouchOneByOne::create();
+    auto note = [&heard](const char* what) {
+        return [&heard, what](Touch* t) { heard.push_back(what + std::to_string(t->getId() + 1)); };
+    };
+    l->onTouchBegan = [&heard](Touch* t) {
+        heard.push_back("began " + std::to_string(t->getId() + 1));
+        return true;
+    };
+    l->onTouchMoved = note("moved ");
+    l->onTouchEnded = note("ended ");
+    l->onTouchCancelled = note("cancelled ");
+    events().addEventListenerWithSceneGraphPriority(l, box(scene(), Rect(0, 0, 768, 1024), 1));
+    std::string error;
+    ASSERT_TRUE(runTour(parse("finger 2 down 10 20\ndown 30 40\nfinger 10 down 5 5\nfinger 2 move 15 25\n"
+                              "move 35 45\nfinger 2 cancel\nfinger 1 up 35 45\nfinger 10 up 5 5\n"),
+                        *this, error))
+        << error;
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 2", "began 1", "began 10", "moved 2", "moved 1", "cancelled 2",
+                                               "ended 1", "ended 10"}));
 }
 
 TEST_F(TourPlaybackTest, AShotThatCannotBeWrittenStopsTheTour) {

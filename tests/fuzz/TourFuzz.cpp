@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eng::Director* d = eng::Director::getInstance();
     for (const eng::TourCommand& c : commands) {
         FUZZ_CHECK(c.line >= 1);
+        FUZZ_CHECK(c.finger >= 1 && c.finger <= 10);
         const bool timed = c.name == "wait" || c.name == "drag";
         for (size_t i = 0; i < c.numbers.size(); ++i) {
             const float v = c.numbers[i];

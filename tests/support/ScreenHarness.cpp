@@ -114,9 +114,16 @@ void ScreenTest::step(double seconds) {
     for (long i = 0; i < frames; ++i) frame();
 }
 
-void ScreenTest::down(float x, float y) { viewTouchDown(0, Director::getInstance()->convertToUI(Vec2(x, y))); }
-void ScreenTest::move(float x, float y) { viewTouchMove(0, Director::getInstance()->convertToUI(Vec2(x, y))); }
-void ScreenTest::up(float x, float y) { viewTouchUp(0, Director::getInstance()->convertToUI(Vec2(x, y))); }
+void ScreenTest::down(float x, float y, int finger) {
+    viewTouchDown(finger - 1, Director::getInstance()->convertToUI(Vec2(x, y)));
+}
+void ScreenTest::move(float x, float y, int finger) {
+    viewTouchMove(finger - 1, Director::getInstance()->convertToUI(Vec2(x, y)));
+}
+void ScreenTest::up(float x, float y, int finger) {
+    viewTouchUp(finger - 1, Director::getInstance()->convertToUI(Vec2(x, y)));
+}
+void ScreenTest::cancel(int finger) { viewTouchCancel(finger - 1); }
 
 void ScreenTest::tap(float x, float y) {
     down(x, y);
