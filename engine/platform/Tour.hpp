@@ -1,8 +1,10 @@
 #pragma once
 // Tour scripts: one command per line, driving the real program headless.
 //   wait S | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 S |
-//   back | background | foreground | shot FILE      (# starts a comment)
-// X and Y are world coordinates (design units, origin bottom left).
+//   back | background | foreground | shot FILE |
+//   gate pass|stay                                  (# starts a comment)
+// X and Y are world coordinates (design units, origin bottom left). gate
+// answers the grown-up questions that follow (engine/platform/GateAnswer.hpp).
 #include <string>
 #include <vector>
 

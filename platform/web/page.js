@@ -1,6 +1,6 @@
 // The page around the game: it shows the loading progress, lets the sound
-// start at the first touch, keeps the grown-up gate in front of share and
-// exit, and hands pictures to the browser. toyphone.js (the game) reads its
+// start at the first touch, keeps the grown-up gate in front of share, exit
+// and the grown-ups' corner, and hands pictures to the browser. toyphone.js (the game) reads its
 // settings from `Module`.
 'use strict';
 
@@ -191,6 +191,9 @@
     confirmExit() {
       // Leaving a page means starting it again: the page's start, without a tour.
       openGate('leave Toyphone', () => location.replace(location.pathname));
+    },
+    askGrownUp(purpose) {
+      openGate(purpose, () => Module._toyphone_grown_up_passed());
     },
   };
 
