@@ -9,9 +9,13 @@ std::map<SceneId, SceneFactory>& table() {
     static std::map<SceneId, SceneFactory> factories;
     return factories;
 }
+SceneDecorator g_decorator = nullptr;
+
 }  // namespace
 
 void registerScene(SceneId id, SceneFactory factory) { table()[id] = factory; }
+
+void setSceneDecorator(SceneDecorator decorator) { g_decorator = decorator; }
 
 eng::Scene* createScene(SceneId id) {
     auto it = table().find(id);
@@ -19,5 +23,7 @@ eng::Scene* createScene(SceneId id) {
         eng::log("no screen registered for scene %d", static_cast<int>(id));
         return nullptr;
     }
-    return it->second();
+    eng::Scene* scene = it->second();
+    if (scene && g_decorator) g_decorator(scene, id);
+    return scene;
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "activities/games/Shuffle.hpp"
+#include "app/SceneTable.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/core/Director.hpp"
 #include "engine/core/Log.hpp"
@@ -161,5 +162,5 @@ void Puzzle::complete() {
 }
 
 void Puzzle::GotoNext(float) {
-    Director::getInstance()->replaceScene(TransitionFade::create(0.4f, createScene(), Color3B::white()));
+    Director::getInstance()->replaceScene(TransitionFade::create(0.4f, ::createScene(SceneId::Puzzle), Color3B::white()));
 }
