@@ -24,11 +24,13 @@ bool Good_Night::init() {
 
     m_face = fitSprite("Sleep_Face.png", c.x, c.y + 20);
     m_face->setOpacity(0);
-    // It shows once the screen is dark, then breathes slowly.
+    // It shows once the screen is dark, then breathes slowly for a while and
+    // lies still, so that a phone left on all night has nothing to draw.
     m_face->runAction(Sequence::create(
         {DelayTime::create(kDimSeconds * 0.6f), FadeTo::create(1.5f, 255),
-         RepeatForever::create(Sequence::create({ScaleTo::create(2.f, fit.x * 1.04f, fit.y * 1.04f),
-                                                 ScaleTo::create(2.f, fit.x, fit.y)}))}));
+         Repeat::create(Sequence::create({ScaleTo::create(2.f, fit.x * 1.04f, fit.y * 1.04f),
+                                          ScaleTo::create(2.f, fit.x, fit.y)}),
+                        kBreaths)}));
     addChild(m_face, 4);
 
     // Above the cap's bobble, rising inside the screen.
@@ -37,12 +39,13 @@ bool Good_Night::init() {
     m_zzz->setOpacity(0);
     m_zzz->runAction(Sequence::create(
         {DelayTime::create(kDimSeconds + 1.f),
-         RepeatForever::create(Sequence::create(
-             {MoveTo::create(0.f, zzzStart),
-              Spawn::create({MoveBy::create(3.f, Vec2(10, 90)),
-                             Sequence::create({FadeTo::create(1.f, 255), DelayTime::create(1.f),
-                                               FadeTo::create(1.f, 0)})}),
-              DelayTime::create(1.5f)}))}));
+         Repeat::create(Sequence::create({MoveTo::create(0.f, zzzStart),
+                                          Spawn::create({MoveBy::create(3.f, Vec2(10, 90)),
+                                                         Sequence::create({FadeTo::create(1.f, 255),
+                                                                           DelayTime::create(1.f),
+                                                                           FadeTo::create(1.f, 0)})}),
+                                          DelayTime::create(1.5f)}),
+                        kBreaths)}));
     addChild(m_zzz, 5);
 
     // Only the lullaby: the music rests until play starts again.

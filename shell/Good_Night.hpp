@@ -11,6 +11,8 @@
 class Good_Night : public eng::Layer {
 public:
     static constexpr float kDimSeconds = 2.5f;
+    // How often the face breathes (4 s each) and the Zzz rise before all is still.
+    static constexpr unsigned kBreaths = 6;
     // A touch rings the chime only once the last one has faded.
     static constexpr double kChimeSeconds = 1.1;
 

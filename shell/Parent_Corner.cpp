@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "app/GameApp.hpp"
 #include "app/Globals.hpp"
@@ -19,32 +19,24 @@ using namespace eng;
 
 namespace {
 
-const char kFont[] = "GOTHICI.ttf";
-const Color3B kInk(107, 58, 92);
-const Color3B kWhite(255, 255, 255);
+// The corner's pieces lie on the lines its background is drawn for
+// (tools/art/grownups.py): the tracks, the limits and the two buttons.
+constexpr float kMusicY = 770, kEffectsY = 640, kLimitsY = 455;
 // Where a knob's centre goes at 0 % and at 100 %.
-constexpr float kTrackLeft = 172, kTrackRight = 588, kTrackX = 380;
+constexpr float kTrackLeft = 173, kTrackRight = 573;
+constexpr float kValueX = 668;
 // How far from a track a touch still takes its knob.
 constexpr float kTrackReach = 44;
 
 void playTap() { Audio::instance().playEffect("tap_button.mp3", false, 1.f, 0.f, 1.f); }
 
-Label* text(const std::string& s, float size, const Color3B& colour, bool bold = true) {
-    Label* label = Label::createWithTTF(s, kFont, size);
-    if (bold) label->enableBold();
-    label->setColor(colour);
-    return label;
+std::string limitPicture(int minutes, bool chosen) {
+    return "Corner_Limit_" + std::to_string(minutes) + (chosen ? "_On.png" : ".png");
 }
 
-// A button with its text on top (and a glyph left of it, drawn in its picture).
-Button* button(const char* picture, const std::string& caption, float size, const Color3B& colour,
-               float textShift, std::function<void()> onPress) {
+Button* button(const std::string& picture, std::function<void()> onPress) {
     Button* b = Button::create(picture);
     b->setZoomScale(0.05f);
-    Label* label = text(caption, size, colour);
-    const Size s = b->getContentSize();
-    label->setPosition(s.width / 2 + textShift, s.height / 2 + 2);
-    b->addChild(label);
     b->addTouchEventListener([press = std::move(onPress)](Ref*, Button::TouchEventType type) {
         if (type == Button::TouchEventType::Ended) press();
     });
@@ -60,18 +52,14 @@ bool Parent_Corner::init() {
     const Vec2 c = screenCentre();
     addChild(fitSprite("Corner_Bg.png", c.x, c.y), 0);
 
-    Label* title = text("Grown-ups' corner", 48, kWhite);
-    title->setPosition(384, 932);
-    addChild(title, 1);
+    addSlider(Music, &musicVolumePercent, kMusicY);
+    addSlider(Effects, &effectsVolumePercent, kEffectsY);
+    addLimits(kLimitsY);
 
-    addSlider(Music, "Music", "music_on.png", &musicVolumePercent, 770);
-    addSlider(Effects, "Sounds", "sound_on.png", &effectsVolumePercent, 640);
-    addLimits(455);
-
-    m_play = button("Corner_Play.png", "Back to play", 40, kWhite, 28, [this] { backToPlay(); });
+    m_play = button("Corner_Play.png", [this] { backToPlay(); });
     m_play->setPosition(Vec2(384, 240));
     addChild(m_play, 1);
-    m_leave = button("Corner_Leave.png", "Close Toyphone", 32, kInk, 26, [this] { leave(); });
+    m_leave = button("Corner_Leave.png", [this] { leave(); });
     m_leave->setPosition(Vec2(384, 118));
     addChild(m_leave, 1);
 
@@ -93,51 +81,29 @@ bool Parent_Corner::init() {
     return true;
 }
 
-void Parent_Corner::addSlider(Level level, const char* title, const char* icon, int32_t* percent, float y) {
+void Parent_Corner::addSlider(Level level, int32_t* percent, float y) {
     Slider& s = m_sliders[level];
     s.percent = percent;
     s.y = y;
-    Sprite* picture = Sprite::create(icon);
-    picture->setScale(0.7f);
-    picture->setPosition(100, y);
-    addChild(picture, 1);
-    Label* heading = text(title, 34, kInk);
-    heading->setAnchorPoint(Vec2(0, 0.5f));
-    heading->setPosition(150, y + 52);
-    addChild(heading, 1);
-    Sprite* track = Sprite::create("Corner_Track.png");
-    track->setPosition(kTrackX, y);
-    addChild(track, 1);
     s.knob = Sprite::create("Corner_Knob.png");
     addChild(s.knob, 2);
-    s.value = text("", 32, kInk);
-    s.value->setPosition(672, y);
+    s.value = Sprite::create();
+    s.value->setPosition(kValueX, y);
     addChild(s.value, 1);
     showLevel(level);
 }
 
 void Parent_Corner::addLimits(float y) {
-    Sprite* clock = Sprite::create("Corner_Clock.png");
-    clock->setPosition(100, y + 82);
-    addChild(clock, 1);
-    Label* heading = text("Play time", 34, kInk);
-    heading->setAnchorPoint(Vec2(0, 0.5f));
-    heading->setPosition(150, y + 82);
-    addChild(heading, 1);
     for (size_t i = 0; i < kLimits.size(); ++i) {
         const int minutes = kLimits[i];
-        Button* b = button("Corner_Choice.png", minutes == 0 ? "Off" : std::to_string(minutes), 34, kInk, 0,
-                           [this, minutes] {
-                               playTap();
-                               chooseLimit(minutes);
-                           });
+        Button* b = button(limitPicture(minutes, false), [this, minutes] {
+            playTap();
+            chooseLimit(minutes);
+        });
         b->setPosition(Vec2(134 + 100 * static_cast<float>(i), y));
         addChild(b, 1);
         m_limits[i] = b;
     }
-    Label* hint = text("minutes of play, then goodnight", 26, kInk, false);
-    hint->setPosition(384, y - 72);
-    addChild(hint, 1);
     showLimit();
 }
 
@@ -162,9 +128,7 @@ Button* Parent_Corner::limitButton(int minutes) const {
 void Parent_Corner::showLevel(Level level) {
     Slider& s = m_sliders[level];
     s.knob->setPosition(trackPoint(level, *s.percent));
-    char line[16];
-    std::snprintf(line, sizeof line, "%d %%", static_cast<int>(*s.percent));
-    s.value->setString(line);
+    s.value->setTexture("Corner_Level_" + std::to_string(*s.percent) + ".png");
 }
 
 void Parent_Corner::setLevel(Level level, int percent) {
@@ -181,12 +145,8 @@ void Parent_Corner::setLevel(Level level, int percent) {
 }
 
 void Parent_Corner::showLimit() {
-    for (size_t i = 0; i < kLimits.size(); ++i) {
-        const bool chosen = kLimits[i] == playLimitMinutes;
-        m_limits[i]->loadTextureNormal(chosen ? "Corner_Choice_On.png" : "Corner_Choice.png");
-        for (Node* child : m_limits[i]->getChildren())
-            if (auto* label = dynamic_cast<Label*>(child)) label->setColor(chosen ? kWhite : kInk);
-    }
+    for (size_t i = 0; i < kLimits.size(); ++i)
+        m_limits[i]->loadTextureNormal(limitPicture(kLimits[i], kLimits[i] == playLimitMinutes));
 }
 
 void Parent_Corner::chooseLimit(int minutes) {

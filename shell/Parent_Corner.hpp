@@ -5,7 +5,6 @@
 // afresh; the back key does the same.
 #include <array>
 
-#include "engine/core/Label.hpp"
 #include "engine/core/Layer.hpp"
 #include "engine/core/Sprite.hpp"
 #include "engine/input/Button.hpp"
@@ -39,16 +38,17 @@ public:
     eng::Button* limitButton(int minutes) const;
     eng::Button* playButton() const { return m_play; }
     eng::Button* leaveButton() const { return m_leave; }
-    const std::string& levelText(Level level) const { return m_sliders[level].value->getString(); }
+    // The picture showing a level's percentage.
+    const std::string& levelPicture(Level level) const { return m_sliders[level].value->getFileName(); }
 
 private:
     struct Slider {
         int32_t* percent = nullptr;
         float y = 0;
         eng::Sprite* knob = nullptr;
-        eng::Label* value = nullptr;
+        eng::Sprite* value = nullptr;
     };
-    void addSlider(Level level, const char* title, const char* icon, int32_t* percent, float y);
+    void addSlider(Level level, int32_t* percent, float y);
     void addLimits(float y);
     // The level a touch at x on a track sets.
     int percentAt(float x) const;

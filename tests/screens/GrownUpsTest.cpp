@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "activities/calls/Calling_Screen.hpp"
 #include "app/Globals.hpp"
@@ -125,7 +126,7 @@ TEST_F(GrownUps, AHoldThatAsksTheGateLetsGoOfWhatTheFingerPressed) {
         SCOPED_TRACE(seconds);
         open(SceneId::Home);
         std::vector<Button::TouchEventType> events;
-        Button* button = Button::create("Corner_Choice.png");
+        Button* button = Button::create("Corner_Knob.png");
         button->setPosition(kCorner);
         button->addTouchEventListener([&events](Ref*, Button::TouchEventType type) { events.push_back(type); });
         screen<Main_Level_1>()->addChild(button, 100);
@@ -152,7 +153,7 @@ TEST_F(GrownUps, LevelsReachTheMixerForMusicEffectsAndTheVoice) {
     move(half.x + 3, half.y + 20);
     up(half.x + 3, half.y + 20);
     EXPECT_EQ(musicVolumePercent, 50);
-    EXPECT_EQ(corner->levelText(Parent_Corner::Music), "50 %");
+    EXPECT_EQ(corner->levelPicture(Parent_Corner::Music), "Corner_Level_50.png");
     EXPECT_EQ(corner->knobPosition(Parent_Corner::Music), half);
     EXPECT_EQ(Mix_VolumeMusic(-1), onMixerScale(0.35 * 0.5));
     const Vec2 forty = corner->trackPoint(Parent_Corner::Effects, 40);
@@ -205,9 +206,10 @@ TEST_F(GrownUps, TheCornerSetsTheLimitAndPlayStartsItOnTheHomeScreen) {
     for (int minutes : Parent_Corner::kLimits) {
         press(corner->limitButton(minutes));
         EXPECT_EQ(playLimitMinutes, minutes);
-        EXPECT_EQ(corner->limitButton(minutes)->getRendererNormal()->getFileName(), "Corner_Choice_On.png");
+        EXPECT_EQ(corner->limitButton(minutes)->getRendererNormal()->getFileName(),
+                  "Corner_Limit_" + std::to_string(minutes) + "_On.png");
         EXPECT_EQ(corner->limitButton(minutes == 0 ? 10 : 0)->getRendererNormal()->getFileName(),
-                  "Corner_Choice.png");
+                  minutes == 0 ? "Corner_Limit_10.png" : "Corner_Limit_0.png");
     }
     press(corner->limitButton(0));
     press(corner->playButton());
@@ -297,6 +299,7 @@ TEST_F(GrownUps, GoodnightOnlyChimesAndOnlyTheGateLeavesIt) {
     ASSERT_EQ(runningScreen(), "Good_Night");
     EXPECT_EQ(countTraced("effect-play lullaby.mp3"), 1);
     step(5);
+    EXPECT_EQ(Director::getInstance()->quietTime(), 0.0);
 
     clearLines();
     tap(384, 512);
@@ -314,6 +317,9 @@ TEST_F(GrownUps, GoodnightOnlyChimesAndOnlyTheGateLeavesIt) {
     EXPECT_EQ(countTraced("effect-play"), 2);
     EXPECT_EQ(countTraced("scene"), 0);
     EXPECT_TRUE(hostCalls().empty());
+    // Left on all night, it soon has nothing more to draw.
+    step(40);
+    EXPECT_EQ(Director::getInstance()->quietTime(), std::numeric_limits<double>::infinity());
 
     // The gate not passed: still goodnight. Passed: the corner, and play again from home.
     setGateAnswer(false);
