@@ -170,9 +170,12 @@
     gateStay.focus();
   });
 
-  // While the gate is open, no key, touch or click reaches the game.
-  const swallowed = ['keydown', 'keyup', 'keypress', 'mousedown', 'mouseup', 'mousemove', 'touchstart',
-                     'touchmove', 'touchend', 'wheel'];
+  // While the gate is open, no key, touch or click reaches the game. Letting
+  // go does: a finger or button still down when the gate opened (the held
+  // corner) would otherwise stay down for the game, which then misses the
+  // next press; a release of nothing it holds does nothing there.
+  const swallowed = ['keydown', 'keyup', 'keypress', 'mousedown', 'mousemove', 'touchstart', 'touchmove',
+                     'wheel'];
   swallowed.forEach((type) => window.addEventListener(type, (event) => {
     if (!gateState) return;
     event.stopPropagation();
