@@ -3,9 +3,9 @@
 #include "app/Globals.hpp"
 #include "app/SceneTable.hpp"
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/platform/GLView.hpp"
 #include "platform/PlatformHelper.hpp"
 

@@ -3,8 +3,8 @@
 #include "app/Globals.hpp"
 #include "app/SceneTable.hpp"
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/scene/Director.hpp"
 #include "engine/time/Scheduler.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 
 namespace {
 std::map<SceneId, SceneFactory>& table() {

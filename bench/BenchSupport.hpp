@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/render/Texture.hpp"
 
 namespace eng::bench {

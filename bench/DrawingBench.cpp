@@ -9,10 +9,10 @@
 
 #include "activities/drawing/ColorBook.hpp"
 #include "activities/drawing/Magic_Draw.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/platform/Input.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace eng::bench {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "BenchSupport.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
-#include "engine/core/Sprite.hpp"
-#include "engine/platform/Paths.hpp"
-#include "engine/render/RenderTexture.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/scene/Sprite.hpp"
+#include "engine/base/Paths.hpp"
+#include "engine/scene/RenderTexture.hpp"
 #include "engine/time/CompositeActions.hpp"
 #include "engine/time/IntervalActions.hpp"
 

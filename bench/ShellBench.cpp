@@ -3,8 +3,8 @@
 // figure is taken the same way by tools/web/measure.py).
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Director.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/render/Renderer.hpp"
 #include "shell/Main_Level_1.hpp"
 

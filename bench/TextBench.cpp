@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/core/Label.hpp"
+#include "engine/scene/Label.hpp"
 
 namespace eng::bench {
 namespace {

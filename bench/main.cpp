@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "BenchSupport.hpp"
-#include "engine/core/Director.hpp"
+#include "engine/scene/Director.hpp"
 #include "engine/platform/GLView.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
 
 int main(int argc, char** argv) {

@@ -10,7 +10,7 @@
 
 #include "activities/Screens.hpp"
 #include "app/GameApp.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "platform/Host.hpp"
 #include "platform/JniHost.hpp"

@@ -6,7 +6,7 @@
 #include "app/GameApp.hpp"
 #include "engine/platform/Dialog.hpp"
 #include "engine/platform/GLView.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "platform/HeadlessHost.hpp"
 #include "platform/Host.hpp"

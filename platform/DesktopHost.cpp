@@ -13,9 +13,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/platform/Dialog.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/platform/Quit.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/platform/GateAnswer.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/JniHost.hpp"
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 
 namespace {
 

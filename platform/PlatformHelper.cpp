@@ -1,6 +1,6 @@
 #include "platform/PlatformHelper.hpp"
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 #include "platform/Host.hpp"
 
 namespace {

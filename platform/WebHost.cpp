@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/Log.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 
 namespace {
 const char kSnapshot[] = "Image_Save.png";

@@ -3,9 +3,9 @@
 // status bar (clock, signal, battery), clock refresh, tall-screen scaling,
 // touch and back-key listeners. An activity derives from ActivityFrame and
 // builds its content between frameStart()/addPhoneAndStatus() and frameEnd().
-#include "engine/core/Label.hpp"
-#include "engine/core/Layer.hpp"
-#include "engine/core/Sprite.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "engine/input/EventDispatcher.hpp"
 
 class SettingPanel;

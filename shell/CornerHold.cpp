@@ -2,8 +2,8 @@
 
 #include "app/PlayTime.hpp"
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
 #include "platform/PlatformHelper.hpp"
 
 using namespace eng;

@@ -5,8 +5,8 @@
 // front of the screen's layer and only watches: the screen still gets every
 // touch, until the hold is complete and all touches are cancelled.
 #include "app/SceneTable.hpp"
-#include "engine/core/Node.hpp"
 #include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/Node.hpp"
 
 class CornerHold : public eng::Node {
 public:

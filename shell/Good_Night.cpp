@@ -2,7 +2,7 @@
 
 #include "app/Globals.hpp"
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Director.hpp"
+#include "engine/scene/Director.hpp"
 #include "engine/time/Actions.hpp"
 #include "shell/ScreenInput.hpp"
 

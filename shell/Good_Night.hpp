@@ -3,9 +3,9 @@
 // lullaby plays and a sleeping face appears. Touches only ring a soft chime
 // and the back key does nothing; only the grown-ups' corner, through the
 // grown-up gate, lets play start again.
-#include "engine/core/Layer.hpp"
-#include "engine/core/Sprite.hpp"
 #include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "shell/ActivityFrame.hpp"
 
 class Good_Night : public eng::Layer {

@@ -2,9 +2,9 @@
 // The home screen: drifting clouds, flowers and grass around eight app icons
 // in a vertically scrolling panel. Releasing an icon opens its activity 0.2 s
 // later; the back key asks the host whether to leave.
-#include "engine/core/Layer.hpp"
+#include "engine/scene/Layer.hpp"
 #include "shell/ActivityFrame.hpp"
-#include "engine/core/Sprite.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "engine/input/EventDispatcher.hpp"
 
 namespace eng {

@@ -9,9 +9,8 @@
 #include "app/PlayTime.hpp"
 #include "app/SceneTable.hpp"
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Log.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/scene/Director.hpp"
 #include "platform/PlatformHelper.hpp"
 #include "shell/ScreenInput.hpp"
 

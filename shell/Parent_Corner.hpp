@@ -5,10 +5,10 @@
 // afresh; the back key does the same.
 #include <array>
 
-#include "engine/core/Layer.hpp"
-#include "engine/core/Sprite.hpp"
-#include "engine/input/Button.hpp"
 #include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/scene/Sprite.hpp"
+#include "engine/widgets/Button.hpp"
 #include "shell/ActivityFrame.hpp"
 
 class Parent_Corner : public eng::Layer {

@@ -1,6 +1,6 @@
 #include "shell/ScreenInput.hpp"
 
-#include "engine/core/Director.hpp"
+#include "engine/scene/Director.hpp"
 
 using namespace eng;
 

@@ -4,7 +4,7 @@
 // key listener acting on releases.
 #include <functional>
 
-#include "engine/core/Layer.hpp"
+#include "engine/scene/Layer.hpp"
 #include "engine/input/EventDispatcher.hpp"
 
 // Each handler runs after the touch has been stored as the last touch point.

@@ -2,7 +2,7 @@
 // The settings overlay of every activity: a settings button that slides out
 // home, sound, music and share buttons. It owns the two audio switches and
 // applies them through the effects and music volumes only.
-#include "engine/core/Layer.hpp"
+#include "engine/scene/Layer.hpp"
 #include "engine/time/Action.hpp"
 
 namespace eng {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/render/RenderTexture.hpp"
+#include "engine/scene/RenderTexture.hpp"
 
 using namespace eng;
 

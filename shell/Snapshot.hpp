@@ -4,7 +4,7 @@
 // folder, for the album or the share dialog.
 #include <initializer_list>
 
-#include "engine/core/Node.hpp"
+#include "engine/scene/Node.hpp"
 
 // Draws root with its current transform into a new width x height picture,
 // with the given nodes hidden while it is drawn (each gets its own visibility

@@ -2,8 +2,8 @@
 
 #include "app/Globals.hpp"
 #include "app/SceneTable.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/time/Actions.hpp"
 #include "shell/ActivityFrame.hpp"
 #include "shell/ScreenInput.hpp"

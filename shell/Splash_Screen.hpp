@@ -1,9 +1,9 @@
 #pragma once
 // The title picture with blinking eyes; after 0.7 s it gives way to the home
 // screen. The back key is ignored here.
-#include "engine/core/Layer.hpp"
+#include "engine/scene/Layer.hpp"
 #include "shell/ActivityFrame.hpp"
-#include "engine/core/Sprite.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "engine/input/EventDispatcher.hpp"
 
 class Splash_Screen : public eng::Layer {

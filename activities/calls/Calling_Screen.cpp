@@ -4,7 +4,7 @@
 
 #include "app/SoundAction.hpp"
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/time/Actions.hpp"
 #include "engine/time/Animation.hpp"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/platform/Random.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/base/Random.hpp"
 #include "engine/time/Actions.hpp"
 
 using namespace eng;

@@ -9,8 +9,8 @@
 // ever used. The chat is busy while the background sprite runs an action.
 #include <cstdint>
 
-#include "engine/input/Button.hpp"
-#include "engine/input/ScrollView.hpp"
+#include "engine/widgets/Button.hpp"
+#include "engine/widgets/ScrollView.hpp"
 #include "shell/ActivityFrame.hpp"
 
 class Chat : public ActivityFrame {

@@ -4,8 +4,8 @@
 // added to the scene.
 #include <functional>
 
-#include "engine/core/Sprite.hpp"
-#include "engine/render/RenderTexture.hpp"
+#include "engine/scene/Sprite.hpp"
+#include "engine/scene/RenderTexture.hpp"
 
 constexpr const char* kBrushFile = "Brush_1.png";
 

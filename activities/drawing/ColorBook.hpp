@@ -5,9 +5,9 @@
 // (Color_No) is all that outlives the scene.
 #include <vector>
 
-#include "engine/input/Button.hpp"
-#include "engine/input/ScrollView.hpp"
-#include "engine/render/RenderTexture.hpp"
+#include "engine/widgets/Button.hpp"
+#include "engine/widgets/ScrollView.hpp"
+#include "engine/scene/RenderTexture.hpp"
 #include "shell/ActivityFrame.hpp"
 
 class ColorBook : public ActivityFrame {

@@ -3,7 +3,7 @@
 // 150 units up and right of the finger where the wand's star is. A 10 x 10
 // grid of check-points measures the uncovered part; at 90 the rest of the
 // cover goes at once and the next picture follows 1.3 s later.
-#include "engine/render/RenderTexture.hpp"
+#include "engine/scene/RenderTexture.hpp"
 #include "shell/ActivityFrame.hpp"
 
 class Magic_Draw : public ActivityFrame {

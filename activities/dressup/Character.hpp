@@ -3,7 +3,7 @@
 // and the three chosen items, lined up in a full-window layer of its own.
 #include <string>
 
-#include "engine/core/Sprite.hpp"
+#include "engine/scene/Sprite.hpp"
 
 // The picture patterns of the three items, numbered 1 to 6.
 constexpr const char* kDressPicture = "Dress_%d.png";

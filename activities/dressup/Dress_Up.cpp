@@ -2,7 +2,7 @@
 
 #include "app/Globals.hpp"
 #include "engine/audio/Audio.hpp"
-#include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/ParticleSystem.hpp"
 #include "engine/time/Actions.hpp"
 
 using namespace eng;

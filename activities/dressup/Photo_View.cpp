@@ -1,9 +1,9 @@
 #include "activities/dressup/Photo_View.hpp"
 
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/scene/ParticleSystem.hpp"
 #include "engine/time/Actions.hpp"
 #include "platform/PlatformHelper.hpp"
 #include "shell/SettingPanel.hpp"

@@ -7,9 +7,9 @@
 #include "app/Globals.hpp"
 #include "app/SceneTable.hpp"
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/core/Transition.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/scene/Transition.hpp"
 #include "engine/time/Actions.hpp"
 
 using namespace eng;

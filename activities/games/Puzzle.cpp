@@ -5,11 +5,11 @@
 #include "activities/games/Shuffle.hpp"
 #include "app/SceneTable.hpp"
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/core/Transition.hpp"
-#include "engine/platform/Random.hpp"
-#include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/scene/Transition.hpp"
+#include "engine/base/Random.hpp"
+#include "engine/scene/ParticleSystem.hpp"
 #include "engine/time/Actions.hpp"
 
 using namespace eng;

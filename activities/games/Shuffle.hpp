@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "engine/platform/Random.hpp"
+#include "engine/base/Random.hpp"
 
 // One pass over [first, last): each entry from the second on swaps with one
 // at or before it, picked by crand().

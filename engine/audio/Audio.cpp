@@ -7,8 +7,8 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/core/Log.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 
 namespace eng {
 namespace {

@@ -5,10 +5,10 @@
 #include <map>
 #include <unordered_map>
 
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/core/Node.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/scene/Node.hpp"
 
 namespace eng {
 

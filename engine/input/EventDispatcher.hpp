@@ -1,4 +1,5 @@
 #pragma once
+// Pairs with scene/ by design (listeners rank by their nodes' places): only the source includes it.
 // Touch and key dispatch. Listeners bound to a node receive events at
 // scene-graph priority: the node drawn front-most first. A touch listener
 // claims a touch by returning true from its began callback; with swallowing
@@ -12,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Math.hpp"
-#include "engine/core/Ref.hpp"
+#include "engine/base/Math.hpp"
+#include "engine/base/Ref.hpp"
 
 namespace eng {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <numeric>
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 
 namespace eng {
 

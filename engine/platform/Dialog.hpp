@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.hpp"
+#include "engine/base/Math.hpp"
 
 namespace eng {
 

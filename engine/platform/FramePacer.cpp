@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Director.hpp"
+#include "engine/scene/Director.hpp"
 #include "engine/platform/GLView.hpp"
 
 namespace eng {

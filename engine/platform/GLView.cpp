@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/render/Renderer.hpp"
 

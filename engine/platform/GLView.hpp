@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Math.hpp"
-#include "engine/core/Ref.hpp"
+#include "engine/base/Math.hpp"
+#include "engine/base/Ref.hpp"
 
 namespace eng {
 

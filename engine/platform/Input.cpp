@@ -1,6 +1,6 @@
 #include "engine/platform/Input.hpp"
 
-#include "engine/core/Director.hpp"
+#include "engine/scene/Director.hpp"
 #include "engine/input/EventDispatcher.hpp"
 
 namespace eng {

@@ -1,7 +1,7 @@
 #pragma once
 // The one input path: window events and tour commands both arrive here in
 // view pixels (origin top left) and reach the event dispatcher in world units.
-#include "engine/core/Math.hpp"
+#include "engine/base/Math.hpp"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <sstream>
 
-#include "engine/core/Director.hpp"
+#include "engine/scene/Director.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/platform/GateAnswer.hpp"
 #include "engine/platform/Input.hpp"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 
 namespace eng {
 namespace {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/Ref.hpp"
+#include "engine/base/Ref.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Texture.hpp"
 

@@ -6,71 +6,21 @@
 // drawn without blending and their fully transparent margins not at all.
 // Consecutive quads with the same texture and state go into one draw call.
 // Quads drawn into a render target are drawn as they come.
+//
+// The one entry the engine draws through. Its parts: the frame record
+// (FrameRecord.hpp), the plan of how a record is drawn, plain geometry
+// without GL (FramePlan.hpp), its drawing (FrameDrawing.cpp) over the GL
+// state and programs (GlState.hpp), and PNG out (Image.hpp).
 #include <cstdint>
-#include <string>
 #include <vector>
 
-#include "engine/core/Math.hpp"
+#include "engine/base/Math.hpp"
+#include "engine/render/FrameRecord.hpp"
+#include "engine/render/Image.hpp"
 
 namespace eng {
 
 class Texture;
-
-struct QuadVertex {
-    float x, y;        // world position
-    float u, v;        // texture coordinate (v = 0 at the top row of the picture)
-    uint8_t r, g, b, a;  // premultiplied colour
-};
-
-// Corners in the order: bottom-left, bottom-right, top-left, top-right.
-struct Quad {
-    QuadVertex v[4];
-};
-
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;  // straight (not premultiplied) RGBA, rows top to bottom
-};
-
-// Whole pixels of a framebuffer, counted from its bottom-left corner.
-struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
-    long area() const { return empty() ? 0 : static_cast<long>(w) * h; }
-    bool operator==(const PixelRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
-    bool operator!=(const PixelRect& o) const { return !(*this == o); }
-};
-PixelRect intersect(const PixelRect& a, const PixelRect& b);
-// The smallest rectangle holding both (an empty one adds nothing).
-PixelRect bounds(const PixelRect& a, const PixelRect& b);
-
-// A quad handed to the screen during a frame.
-struct DrawItem {
-    const Texture* texture = nullptr;  // null: flat colour; valid while the frame is drawn
-    uint64_t serial = 0;               // the texture's serial, 0 for flat colour
-    uint32_t version = 0;              // the texture's version when it was drawn
-    BlendFunc blend;
-    int clip = -1;  // index into FrameRecord::clips, -1 for none
-    Quad quad;
-};
-
-// Everything drawn onto the screen in one frame, in drawing order. Pixel
-// rectangles are framebuffer pixels; the frame covers area() of them.
-struct FrameRecord {
-    int originX = 0;
-    int originY = 0;
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    float worldWidth = 1.f;
-    float worldHeight = 1.f;
-    Color4F clearColor;
-    std::vector<DrawItem> items;
-    std::vector<PixelRect> clips;
-    PixelRect area() const { return PixelRect{originX, originY, pixelWidth, pixelHeight}; }
-    // The pixels a quad may touch: its box, one pixel wider, inside its clip and the frame.
-    PixelRect itemBounds(const DrawItem& item) const;
-};
 
 class Renderer {
 public:
@@ -128,11 +78,5 @@ public:
     void forgetTexture(uint32_t glId);
     void forgetFramebuffer(uint32_t framebufferId);
 };
-
-// Writes a PNG with alpha through a temporary file of its own, flushed to
-// disk and renamed over path, so a reader never sees half a picture, even
-// with another program saving to the same path. Returns false (and logs why)
-// on failure, and when path no longer holds this picture right after the rename.
-bool savePng(const std::string& path, const Image& image);
 
 }  // namespace eng

@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/core/Label.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
+#include "engine/render/Text.hpp"
 #include "engine/render/Texture.hpp"
 
 namespace eng {

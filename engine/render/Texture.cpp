@@ -13,8 +13,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/Log.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace eng {

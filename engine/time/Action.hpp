@@ -15,7 +15,7 @@
 // Time is carried exactly: an action that finishes inside a step hands the
 // rest of that step to whatever comes next, so a long frame runs through every
 // step of a sequence in order and nothing drifts over a long run.
-#include "engine/core/Ref.hpp"
+#include "engine/base/Ref.hpp"
 
 namespace eng {
 

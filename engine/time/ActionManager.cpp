@@ -4,7 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "engine/core/Node.hpp"
+#include "engine/scene/Node.hpp"
 #include "engine/time/Action.hpp"
 
 namespace eng {

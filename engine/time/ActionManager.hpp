@@ -1,4 +1,5 @@
 #pragma once
+// Pairs with scene/ by design (actions move nodes, nodes run them): only the source includes it.
 // Runs the actions of all nodes. Actions of a node that is not in the running
 // scene are paused. Removing actions (or their node) while the manager is
 // stepping is safe; removal never calls an action's stop().

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Sprite.hpp"
+#include "engine/scene/Sprite.hpp"
 
 namespace eng {
 

@@ -1,4 +1,5 @@
 #pragma once
+// Pairs with scene/ by design (actions move nodes, nodes run them): only the source includes it.
 // Frame animations: a list of picture files shown one after another on a
 // sprite, each for the same time, for a number of loops.
 #include <string>

@@ -1,6 +1,6 @@
 #include "engine/time/InstantActions.hpp"
 
-#include "engine/core/Node.hpp"
+#include "engine/scene/Node.hpp"
 
 namespace eng {
 

@@ -1,4 +1,5 @@
 #pragma once
+// Pairs with scene/ by design (actions move nodes, nodes run them): only the source includes it.
 // Actions that take no time; inside a sequence they act at their turn.
 #include <functional>
 

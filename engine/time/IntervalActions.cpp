@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/Node.hpp"
+#include "engine/scene/Node.hpp"
 
 namespace eng {
 namespace {

@@ -1,7 +1,8 @@
 #pragma once
+// Pairs with scene/ by design (actions move nodes, nodes run them): only the source includes it.
 // Actions that change one property of the target over their duration.
 // "To" actions read the start value when they start; "By" actions add to it.
-#include "engine/core/Math.hpp"
+#include "engine/base/Math.hpp"
 #include "engine/time/Action.hpp"
 
 namespace eng {

@@ -7,8 +7,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Node.hpp"
-
 namespace eng {
 
 struct Scheduler::Impl {

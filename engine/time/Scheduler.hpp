@@ -7,6 +7,9 @@
 
 namespace eng {
 
+// A repeat count without end.
+constexpr unsigned kRepeatForever = 0xFFFFFFFFu;
+
 class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;

@@ -7,10 +7,10 @@
 #include <cstdarg>
 #include <fstream>
 
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
-#include "engine/core/Transition.hpp"
-#include "engine/input/ScrollView.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/scene/Transition.hpp"
+#include "engine/widgets/ScrollView.hpp"
 #include "engine/platform/Tour.hpp"
 #include "engine/render/Texture.hpp"
 #include "shell/Main_Level_1.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.hpp"
+#include "engine/base/Math.hpp"
 
 namespace eng {
 class TourHost;

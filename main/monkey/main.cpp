@@ -15,8 +15,8 @@
 
 #include "activities/Screens.hpp"
 #include "app/GameApp.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Log.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/base/Log.hpp"
 #include "engine/platform/Quit.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/platform/Tour.hpp"

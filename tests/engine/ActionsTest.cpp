@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/core/Sprite.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/scene/Sprite.hpp"
 #include "engine/time/Actions.hpp"
 
 namespace eng::test {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/audio/Audio.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 
 namespace eng::test {
 namespace {

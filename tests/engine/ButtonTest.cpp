@@ -1,4 +1,4 @@
-#include "engine/input/Button.hpp"
+#include "engine/widgets/Button.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "InputFixture.hpp"
-#include "engine/core/Node.hpp"
-#include "engine/input/Button.hpp"
-#include "engine/input/Menu.hpp"
-#include "engine/input/ScrollView.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/widgets/Button.hpp"
+#include "engine/widgets/Menu.hpp"
+#include "engine/widgets/ScrollView.hpp"
 
 namespace eng::test {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "GlFixture.hpp"
-#include "engine/core/Sprite.hpp"
-#include "engine/input/ScrollView.hpp"
+#include "engine/scene/Sprite.hpp"
+#include "engine/widgets/ScrollView.hpp"
 #include "engine/render/FrameComposer.hpp"
-#include "engine/render/RenderTexture.hpp"
+#include "engine/scene/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
 
 namespace eng::test {

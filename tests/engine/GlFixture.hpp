@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/core/Ref.hpp"
+#include "engine/base/Ref.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace eng::test {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "GlFixture.hpp"
-#include "engine/core/Label.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/scene/Label.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Texture.hpp"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
 #include "engine/input/EventDispatcher.hpp"
 
 namespace eng::test {

@@ -1,10 +1,10 @@
 // Scene graph: z order, transforms and boxes, lifetime, scene replacement.
 #include <gtest/gtest.h>
 
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
-#include "engine/core/Sprite.hpp"
-#include "engine/core/Transition.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/scene/Sprite.hpp"
+#include "engine/scene/Transition.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/time/Actions.hpp"
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "GlFixture.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/platform/Paths.hpp"
-#include "engine/platform/Random.hpp"
-#include "engine/render/ParticleSystem.hpp"
-#include "engine/render/RenderTexture.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
+#include "engine/base/Random.hpp"
+#include "engine/scene/ParticleSystem.hpp"
+#include "engine/scene/RenderTexture.hpp"
 
 namespace eng::test {
 namespace {

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "GlFixture.hpp"
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/core/Sprite.hpp"
-#include "engine/platform/Paths.hpp"
-#include "engine/render/RenderTexture.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/scene/Sprite.hpp"
+#include "engine/base/Paths.hpp"
+#include "engine/scene/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
 
 namespace eng::test {

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "engine/platform/Random.hpp"
+#include "engine/base/Random.hpp"
 
 using namespace eng;
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "GlFixture.hpp"
-#include "engine/core/Log.hpp"
-#include "engine/core/Sprite.hpp"
-#include "engine/platform/Paths.hpp"
-#include "engine/render/RenderTexture.hpp"
+#include "engine/base/Log.hpp"
+#include "engine/scene/Sprite.hpp"
+#include "engine/base/Paths.hpp"
+#include "engine/scene/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
 
 namespace eng::test {

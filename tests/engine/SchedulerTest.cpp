@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
 #include "engine/time/Scheduler.hpp"
 
 namespace eng::test {

@@ -1,9 +1,9 @@
-#include "engine/input/ScrollView.hpp"
+#include "engine/widgets/ScrollView.hpp"
 
 #include <gtest/gtest.h>
 
 #include "InputFixture.hpp"
-#include "engine/input/Button.hpp"
+#include "engine/widgets/Button.hpp"
 
 namespace eng::test {
 namespace {

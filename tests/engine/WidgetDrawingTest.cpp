@@ -4,11 +4,11 @@
 
 #include "GlFixture.hpp"
 #include "InputFixture.hpp"
-#include "engine/core/Sprite.hpp"
-#include "engine/input/Button.hpp"
-#include "engine/input/Menu.hpp"
-#include "engine/input/ScrollView.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/scene/Sprite.hpp"
+#include "engine/widgets/Button.hpp"
+#include "engine/widgets/Menu.hpp"
+#include "engine/widgets/ScrollView.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/time/IntervalActions.hpp"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "FuzzCheck.hpp"
-#include "engine/core/Ref.hpp"
-#include "engine/render/ParticleSystem.hpp"
+#include "engine/base/Ref.hpp"
+#include "engine/scene/ParticleSystem.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using eng::ParticleSystem;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FuzzCheck.hpp"
-#include "engine/core/Director.hpp"
+#include "engine/scene/Director.hpp"
 #include "engine/platform/Tour.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

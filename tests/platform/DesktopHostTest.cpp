@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "LogCapture.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/platform/Quit.hpp"
 #include "platform/DesktopHost.hpp"
 #include "support/GateReader.hpp"

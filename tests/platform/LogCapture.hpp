@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.hpp"
+#include "engine/base/Log.hpp"
 
 struct LogCapture {
     std::vector<std::string> lines;

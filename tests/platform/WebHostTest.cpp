@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "LogCapture.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Paths.hpp"
 #include "platform/PlatformHelper.hpp"
 #include "platform/WebHost.hpp"
 

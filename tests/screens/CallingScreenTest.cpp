@@ -4,8 +4,8 @@
 
 #include "activities/calls/Calling_Screen.hpp"
 #include "app/SoundAction.hpp"
-#include "engine/render/RenderTexture.hpp"
-#include "engine/input/MenuItemImage.hpp"
+#include "engine/scene/RenderTexture.hpp"
+#include "engine/widgets/MenuItemImage.hpp"
 #include "shell/SettingPanel.hpp"
 #include "engine/time/Actions.hpp"
 #include "support/ScreenHarness.hpp"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "activities/calls/Chat.hpp"
-#include "engine/input/Button.hpp"
-#include "engine/platform/Random.hpp"
+#include "engine/widgets/Button.hpp"
+#include "engine/base/Random.hpp"
 #include "support/ScreenHarness.hpp"
 
 using namespace eng;

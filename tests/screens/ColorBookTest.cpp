@@ -11,7 +11,7 @@
 #include "app/Globals.hpp"
 #include "app/SceneTable.hpp"
 #include "engine/platform/Input.hpp"
-#include "engine/platform/Paths.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/render/Texture.hpp"
 #include "support/ScreenHarness.hpp"
 

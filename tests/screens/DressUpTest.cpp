@@ -6,7 +6,7 @@
 #include "activities/dressup/Dress_Up.hpp"
 #include "activities/dressup/Photo_View.hpp"
 #include "app/Globals.hpp"
-#include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/ParticleSystem.hpp"
 #include "support/ScreenHarness.hpp"
 
 using namespace eng;

@@ -9,7 +9,7 @@
 
 #include "activities/games/Memory_View.hpp"
 #include "app/Globals.hpp"
-#include "engine/platform/Random.hpp"
+#include "engine/base/Random.hpp"
 #include "engine/platform/Tour.hpp"
 #include "support/ScreenHarness.hpp"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "activities/drawing/Magic_Draw.hpp"
-#include "engine/platform/Random.hpp"
+#include "engine/base/Random.hpp"
 #include "support/ScreenHarness.hpp"
 
 using namespace eng;

@@ -10,8 +10,8 @@
 
 #include "activities/games/Memory_View.hpp"
 #include "app/Globals.hpp"
-#include "engine/core/Transition.hpp"
-#include "engine/platform/Random.hpp"
+#include "engine/scene/Transition.hpp"
+#include "engine/base/Random.hpp"
 #include "support/ScreenHarness.hpp"
 
 using namespace eng;

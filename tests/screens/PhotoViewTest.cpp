@@ -6,10 +6,10 @@
 #include <initializer_list>
 
 #include "activities/dressup/Photo_View.hpp"
-#include "engine/input/MenuItemImage.hpp"
-#include "engine/platform/Paths.hpp"
-#include "engine/render/ParticleSystem.hpp"
-#include "engine/render/RenderTexture.hpp"
+#include "engine/widgets/MenuItemImage.hpp"
+#include "engine/base/Paths.hpp"
+#include "engine/scene/ParticleSystem.hpp"
+#include "engine/scene/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
 #include "shell/SettingPanel.hpp"
 #include "support/ScreenHarness.hpp"

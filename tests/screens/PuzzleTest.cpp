@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "activities/games/Puzzle.hpp"
-#include "engine/core/Transition.hpp"
-#include "engine/platform/Random.hpp"
-#include "engine/render/ParticleSystem.hpp"
+#include "engine/scene/Transition.hpp"
+#include "engine/base/Random.hpp"
+#include "engine/scene/ParticleSystem.hpp"
 #include "support/ScreenHarness.hpp"
 
 using namespace eng;

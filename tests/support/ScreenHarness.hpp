@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.hpp"
-#include "engine/core/Layer.hpp"
-#include "engine/core/Math.hpp"
-#include "engine/core/Sprite.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/scene/Layer.hpp"
+#include "engine/base/Math.hpp"
+#include "engine/scene/Sprite.hpp"
 
 class HeadlessHost;
 

@@ -1,0 +1,114 @@
+#include "engine/render/FrameDrawing.hpp"
+
+#include <algorithm>
+
+#include "engine/render/Texture.hpp"
+
+namespace eng::gl {
+namespace {
+
+// A filtered picture partly hidden is drawn through at most this many scissors.
+constexpr size_t kMaxScissoredParts = 8;
+
+// Sets the scissor of the target on top (none: no scissor).
+void setScissor(State& s, bool none, const PixelRect& r) {
+    Target& t = s.targets.back();
+    const bool same = none ? t.scissors.empty() : (!t.scissors.empty() && t.scissors.back() == r);
+    if (same) return;
+    flushBatch(s);
+    t.scissors.clear();
+    if (!none) t.scissors.push_back(r);
+}
+
+void drawPieces(State& s, const FrameRecord& record, const DrawItem& item, const FramePlan::Item& p, int program,
+                const std::vector<PixelRect>& pieces, bool opaque) {
+    for (const PixelRect& r : pieces) {
+        const Quad q = pieceQuad(record, item, p, r);
+        queueVertices(s, item.texture->glId(), item.texture, true, opaque, program, item.blend, q.v);
+    }
+}
+
+void drawPlannedItem(State& s, const FrameRecord& record, const FramePlan& plan, size_t i, const PixelRect& area) {
+    const DrawItem& item = record.items[i];
+    const FramePlan::Item& p = plan.items[i];
+    if (intersect(p.bounds, area).empty() || item.serial == ~0ull) return;
+    const int program = allWhite(item.quad) ? kPlain : kModulate;
+    if (p.pieces) {
+        std::vector<PixelRect> opaque, mixed;
+        for (const FramePlan::Item::Part& part : p.parts) {
+            const PixelRect r = intersect(part.rect, area);
+            if (!r.empty()) (part.opaque ? opaque : mixed).push_back(r);
+        }
+        if (!cutHidden(plan, i, area, opaque)) opaque.clear();
+        if (!cutHidden(plan, i, area, mixed)) mixed.clear();
+        drawPieces(s, record, item, p, program, opaque, true);
+        drawPieces(s, record, item, p, program, mixed, false);
+        return;
+    }
+    const Texture* tex = item.texture;
+    const PixelRect box = intersect(p.bounds, area);
+    const PixelRect solid = intersect(p.solid, area);
+    if (!solid.empty()) {
+        // The same quad through scissors: its middle without blending, the rest blended.
+        std::vector<PixelRect> middle{solid}, rest;
+        subtract(box, solid, rest);
+        if (!cutHidden(plan, i, area, middle)) middle.clear();
+        if (!cutHidden(plan, i, area, rest)) rest.clear();
+        for (const PixelRect& r : middle) {
+            setScissor(s, false, r);
+            queueVertices(s, tex->glId(), tex, p.nearest, true, program, item.blend, item.quad.v);
+        }
+        for (const PixelRect& r : rest) {
+            setScissor(s, false, r);
+            queueVertices(s, tex->glId(), tex, p.nearest, false, program, item.blend, item.quad.v);
+        }
+        return;
+    }
+    std::vector<PixelRect> visible{box};
+    if (visible.front().area() >= kMinCoverArea && !cutHidden(plan, i, area, visible)) return;
+    if (hiddenByTurned(plan, record, i)) return;
+    const bool opaqueTexture = !tex || (tex->coverage().known && tex->coverage().opaque);
+    const GLuint glTex = tex ? tex->glId() : s.whiteTexture;
+    const bool opaque = p.opaqueColour && opaqueTexture;
+    // Partly hidden: the same quad through a few scissors around what hides it.
+    if (visible.size() > 1 && visible.size() <= kMaxScissoredParts) {
+        for (const PixelRect& r : visible) {
+            setScissor(s, false, r);
+            queueVertices(s, glTex, tex, p.nearest, opaque, program, item.blend, item.quad.v);
+        }
+        return;
+    }
+    queueVertices(s, glTex, tex, p.nearest, opaque, program, item.blend, item.quad.v);
+}
+
+}  // namespace
+
+void drawPlannedFrame(State& s, const FrameRecord& record, const FramePlan& plan,
+                      const std::vector<PixelRect>& areas) {
+    const PixelRect whole = record.area();
+    std::vector<PixelRect> passes;
+    for (const PixelRect& a : areas)
+        if (!intersect(a, whole).empty()) passes.push_back(intersect(a, whole));
+    const bool everything = areas.empty();
+    if (everything) passes.push_back(whole);
+    for (const PixelRect& pass : passes) {
+        setScissor(s, everything, pass);
+        // Everything is cleared, bands beside the frame included; a part
+        // needs no clearing where an opaque picture covers all of it.
+        const bool hidden = !everything && std::any_of(plan.covers.begin(), plan.covers.end(), [&](const auto& c) {
+            return contains(c.rect, pass);
+        });
+        if (!hidden) clearTarget(s, record.clearColor);
+        for (size_t i = 0; i < record.items.size(); ++i) {
+            const DrawItem& item = record.items[i];
+            const bool clipped = item.clip >= 0;
+            const PixelRect area = clipped ? intersect(pass, record.clips[static_cast<size_t>(item.clip)]) : pass;
+            if (area.empty()) continue;
+            setScissor(s, everything && !clipped, area);
+            drawPlannedItem(s, record, plan, i, area);
+        }
+        flushBatch(s);
+    }
+}
+
+}  // namespace eng::gl

@@ -1,0 +1,67 @@
+#pragma once
+// What a frame hands the screen: textured quads in drawing order, with the
+// clips they were drawn in, and the pixel rectangles they touch. Plain data:
+// recorded by the renderer, compared by the frame composer, planned without GL.
+#include <cstdint>
+#include <vector>
+
+#include "engine/base/Math.hpp"
+
+namespace eng {
+
+class Texture;
+
+struct QuadVertex {
+    float x, y;        // world position
+    float u, v;        // texture coordinate (v = 0 at the top row of the picture)
+    uint8_t r, g, b, a;  // premultiplied colour
+};
+
+// Corners in the order: bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    QuadVertex v[4];
+};
+
+// Whole pixels of a framebuffer, counted from its bottom-left corner.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool empty() const { return w <= 0 || h <= 0; }
+    long area() const { return empty() ? 0 : static_cast<long>(w) * h; }
+    bool operator==(const PixelRect& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+    bool operator!=(const PixelRect& o) const { return !(*this == o); }
+};
+PixelRect intersect(const PixelRect& a, const PixelRect& b);
+// The smallest rectangle holding both (an empty one adds nothing).
+PixelRect bounds(const PixelRect& a, const PixelRect& b);
+bool contains(const PixelRect& outer, const PixelRect& inner);
+// a without b, appended to out: up to four rectangles.
+void subtract(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& out);
+
+// A quad handed to the screen during a frame.
+struct DrawItem {
+    const Texture* texture = nullptr;  // null: flat colour; valid while the frame is drawn
+    uint64_t serial = 0;               // the texture's serial, 0 for flat colour
+    uint32_t version = 0;              // the texture's version when it was drawn
+    BlendFunc blend;
+    int clip = -1;  // index into FrameRecord::clips, -1 for none
+    Quad quad;
+};
+
+// Everything drawn onto the screen in one frame, in drawing order. Pixel
+// rectangles are framebuffer pixels; the frame covers area() of them.
+struct FrameRecord {
+    int originX = 0;
+    int originY = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    float worldWidth = 1.f;
+    float worldHeight = 1.f;
+    Color4F clearColor;
+    std::vector<DrawItem> items;
+    std::vector<PixelRect> clips;
+    PixelRect area() const { return PixelRect{originX, originY, pixelWidth, pixelHeight}; }
+    // The pixels a quad may touch: its box, one pixel wider, inside its clip and the frame.
+    PixelRect itemBounds(const DrawItem& item) const;
+};
+
+}  // namespace eng

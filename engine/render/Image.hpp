@@ -1,0 +1,21 @@
+#pragma once
+// A picture in memory, and writing it as a PNG file.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // straight (not premultiplied) RGBA, rows top to bottom
+};
+
+// Writes a PNG with alpha through a temporary file of its own, flushed to
+// disk and renamed over path, so a reader never sees half a picture, even
+// with another program saving to the same path. Returns false (and logs why)
+// on failure, and when path no longer holds this picture right after the rename.
+bool savePng(const std::string& path, const Image& image);
+
+}  // namespace eng
