@@ -259,6 +259,17 @@ bool DesktopHost::confirmExit() {
     return leave;
 }
 
+void DesktopHost::askGrownUp(const char* purpose, std::function<void()> onPass) {
+    const eng::GrownUpGate::Answer answer = m_gate.ask(purpose, m_random);
+    if (answer == eng::GrownUpGate::Answer::NoDialog) {
+        eng::log("grown-up gate: no dialog could be shown, not going to %s", purpose);
+        return;
+    }
+    const bool pass = answer == eng::GrownUpGate::Answer::Pass;
+    eng::log("grown-up gate: %s", pass ? "passed" : "stay");
+    if (pass && onPass) onPass();
+}
+
 bool DesktopHost::openerRunning() {
     if (m_opener < 0) return false;
     pollfd watch{m_opener, POLLIN, 0};

@@ -31,6 +31,8 @@ public:
     bool callStaticVoid(const char* method, const char* signature) override;
     // The desktop offers no connectivity service: never found.
     bool callConnectivity(const char* method, const char* signature, bool* found) override;
+    // The same question as leaving asks; onPass runs before it returns.
+    void askGrownUp(const char* purpose, std::function<void()> onPass) override;
 
     // Puts the window's close button behind the same question as leaving
     // (until this host is destroyed).

@@ -5,6 +5,7 @@
 
 #include "activities/games/Shuffle.hpp"
 #include "app/Globals.hpp"
+#include "app/SceneTable.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/base/Log.hpp"
@@ -147,7 +148,8 @@ void Memory_View::Check(float) {
         }
         if (++m_pairsFound == m_cardCount / 2) {
             if (Memory_Img <= 11) Memory_Img += 2;
-            Director::getInstance()->replaceScene(TransitionFade::create(1.f, createScene(), Color3B::white()));
+            Director::getInstance()->replaceScene(
+                TransitionFade::create(1.f, ::createScene(SceneId::Memory), Color3B::white()));
         }
     } else {
         play("btn_click.mp3");

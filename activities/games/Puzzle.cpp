@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "activities/games/Shuffle.hpp"
+#include "app/SceneTable.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/base/Log.hpp"
@@ -175,5 +176,5 @@ void Puzzle::complete() {
 }
 
 void Puzzle::GotoNext(float) {
-    Director::getInstance()->replaceScene(TransitionFade::create(0.4f, createScene(), Color3B::white()));
+    Director::getInstance()->replaceScene(TransitionFade::create(0.4f, ::createScene(SceneId::Puzzle), Color3B::white()));
 }

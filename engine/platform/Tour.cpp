@@ -7,6 +7,7 @@
 
 #include "engine/scene/Director.hpp"
 #include "engine/input/EventDispatcher.hpp"
+#include "engine/platform/GateAnswer.hpp"
 #include "engine/platform/Input.hpp"
 
 namespace eng {
@@ -22,6 +23,7 @@ const Shape kShapes[] = {
     {"wait", 1, false}, {"tap", 2, false},  {"down", 2, false},       {"move", 2, false},
     {"up", 2, false},   {"drag", 5, false}, {"back", 0, false},       {"background", 0, false},
     {"foreground", 0, false}, {"shot", 0, true},
+    {"gate", 0, true},
 };
 // What "finger N" may be followed by.
 const Shape kFingerShapes[] = {{"down", 2, false}, {"move", 2, false}, {"up", 2, false}, {"cancel", 0, false}};
@@ -95,7 +97,12 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
             }
             cmd.numbers.push_back(v);
         }
-        if (shape->file && !(words >> cmd.file)) {
+        if (name == "gate") {
+            if (!(words >> cmd.file) || (cmd.file != "pass" && cmd.file != "stay")) {
+                error = where + "'gate' needs pass or stay";
+                return false;
+            }
+        } else if (shape->file && !(words >> cmd.file)) {
             error = where + "'" + name + "' needs a file name";
             return false;
         }
@@ -218,6 +225,8 @@ TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& 
             host.background();
         } else if (c.name == "foreground") {
             host.foreground();
+        } else if (c.name == "gate") {
+            setGateAnswer(c.file == "pass");
         } else if (c.name == "shot") {
             if (!host.shot(c.file)) {
                 error = "line " + std::to_string(c.line) + ": cannot write " + c.file;

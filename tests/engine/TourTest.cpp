@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/input/EventDispatcher.hpp"
+#include "engine/platform/GateAnswer.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/platform/Tour.hpp"
 #include "InputFixture.hpp"
@@ -50,6 +51,9 @@ TEST(TourScript, ABadLineIsNamed) {
         {"finger 2 move 1\n", "line 1: 'move' needs 2 numbers"},
         {"finger 2 cancel 1\n", "line 1: unexpected '1'"},
         {"cancel\n", "line 1: unknown command 'cancel'"},
+        {"gate\n", "line 1: 'gate' needs pass or stay"},
+        {"gate open\n", "line 1: 'gate' needs pass or stay"},
+        {"gate pass now\n", "line 1: unexpected 'now'"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<TourCommand> commands;
@@ -80,6 +84,17 @@ public:
 private:
     int m_stopAfter;
 };
+
+TEST(TourScript, GateLinesAnswerTheQuestionsThatFollow) {
+    StoppingHost host(1000);
+    for (const char* answer : {"pass", "stay"}) {
+        std::vector<TourCommand> commands;
+        std::string error;
+        ASSERT_TRUE(parseTour(std::string("wait 0.1\ngate ") + answer + "\n", commands, error)) << error;
+        ASSERT_TRUE(runTour(commands, host, error)) << error;
+        EXPECT_EQ(gateAnswer(), std::string(answer) == "pass");
+    }
+}
 
 TEST(TourScript, AStopRequestEndsTheTourAtTheNextFrame) {
     std::vector<TourCommand> commands;

@@ -204,6 +204,32 @@ TEST_F(DesktopHostTest, LeavingAndTheWindowsCloseButtonStopAtTheGate) {
     }
 }
 
+TEST_F(DesktopHostTest, TheGrownUpsCornerOpensOnlyBehindTheGate) {
+    GateScript script;
+    DesktopHost host(script.hooks());
+    struct Case {
+        Answer answer;
+        bool passed;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {Answer::Stay, false, "grown-up gate: stay"},
+        {Answer::NoDialog, false, "grown-up gate: no dialog could be shown, not going to open the grown-ups' corner"},
+        {Answer::Reader, true, "grown-up gate: passed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logLine);
+        script.answer = c.answer;
+        LogCapture log;
+        bool passed = false;
+        host.askGrownUp("open the grown-ups' corner", [&passed] { passed = true; });
+        EXPECT_EQ(passed, c.passed);
+        EXPECT_EQ(script.lastMessage.rfind("Grown-ups: to open the grown-ups' corner, press ", 0), 0u);
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.logLine});
+        EXPECT_EQ(script.quits, 0);
+    }
+}
+
 // No child of ours may be left behind, running or as a zombie.
 void expectNoChildren() {
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);

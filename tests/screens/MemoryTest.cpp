@@ -322,7 +322,9 @@ TEST_F(Memory, NoPatternOfFingersLeavesACardOpenForGood) {
                 up(p.x, p.y, f);
             frames(c.gap);
         }
-        if (c.cancelled == 1 && c.fingers == 1) EXPECT_EQ(countTraced("effect-play"), 0);
+        if (c.cancelled == 1 && c.fingers == 1) {
+            EXPECT_EQ(countTraced("effect-play"), 0);
+        }
         step(0.6);
         // Open cards are found pairs, but for at most the first card of an attempt.
         int unpaired = 0;

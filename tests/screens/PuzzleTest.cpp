@@ -360,7 +360,9 @@ TEST_F(Jigsaw, NoPatternOfFingersStrandsAPiece) {
         EXPECT_EQ(placedCount(), 0);
         EXPECT_EQ(trayShown(), (std::vector<int>{1, 2, 3, 4}));
         for (int i = 1; i <= 12; ++i)
-            if (tray(i)->getScaleX() > 0.f) EXPECT_FLOAT_EQ(tray(i)->getScaleX(), 0.5f) << "tray piece " << i;
+            if (tray(i)->getScaleX() > 0.f) {
+                EXPECT_FLOAT_EQ(tray(i)->getScaleX(), 0.5f) << "tray piece " << i;
+            }
         for (int snap = 1; snap <= 12; ++snap) {
             const std::vector<int> shown = trayShown();
             int p = 0;

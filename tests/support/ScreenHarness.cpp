@@ -8,9 +8,11 @@
 #include "activities/Screens.hpp"
 #include "app/GameApp.hpp"
 #include "app/Globals.hpp"
+#include "app/PlayTime.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/input/EventDispatcher.hpp"
+#include "engine/platform/GateAnswer.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/base/Paths.hpp"
@@ -61,6 +63,8 @@ void ScreenTest::SetUp() {
     startEngineOnce();
     Director::getInstance()->reset();
     resetGlobals();
+    PlayTime::stop();
+    setGateAnswer(false);
     seedRandom(12345);
     setFakeClock(9, 5);
     auto recording = std::make_unique<HeadlessHost>();

@@ -34,6 +34,8 @@ PHONE_ICON = (220, 814)
 CHAT_ICON = (540, 814)
 MAGIC_ICON = (220, 494)
 SETTINGS = (69, 952)
+CORNER = (720, 980)           # held for three seconds: the grown-ups' corner
+CORNER_MUSIC_HALF = (373, 770)
 SHARE = (489, 952)
 COLOURING_ICON = (540, 650)   # with the home panel scrolled down
 COLOURING_CAMERA = (550, 780)
@@ -402,6 +404,38 @@ class PageTest(unittest.TestCase):
         # Headless Chromium has no share sheet: the picture arrives as a download.
         self.wait_for_line(browser, r"picture downloaded as toyphone-\d{8}-\d{6}\.png")
         self.downloaded(browser)
+
+    def test_the_grown_ups_corner_opens_behind_the_gate_and_stores_nothing(self):
+        browser = self.open(768, 1024)
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        # A finger held in the corner: the gate comes up while it is still down.
+        x, y = self.to_page(browser, CORNER)
+        browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        purpose, _ = self.gate(browser)
+        self.assertEqual(purpose, "open the grown-ups' corner")
+        browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        mark = self.lines(browser)
+        self.key(browser, "Escape", 27)
+        self.wait_for_line(browser, "grown-up gate: stay", after=mark)
+        time.sleep(0.3)
+        self.assertFalse(browser.evaluate(f"toyphone.lines.slice({mark}).some(l => /scene/.test(l))"))
+
+        # The mouse held down there, and the gate passed: the corner, and it answers the next click.
+        x, y = self.to_page(browser, CORNER)
+        browser.page("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        browser.page("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
+        _, (first, second) = self.gate(browser)
+        browser.page("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1)
+        self.press_digit(browser, first)
+        self.press_digit(browser, second)
+        self.wait_for_line(browser, "scene Parent_Corner")
+        mark = self.lines(browser)
+        self.click(browser, CORNER_MUSIC_HALF)
+        self.wait_for_line(browser, r"music-volume 0\.175", after=mark)
+        self.key(browser, "Escape", 27)
+        self.wait_for_line(browser, "scene Main_Level_1", after=mark)
+        self.assertEqual(browser.evaluate("localStorage.length + sessionStorage.length"), 0)
 
     def open_colouring_book(self):
         """A page showing the colouring book, its opening fade done."""
