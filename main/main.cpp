@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     } else {
         auto desktop = std::make_unique<DesktopHost>();
         desktop->guardWindowClose();
+        DesktopHost::clearAlbumLeftovers();
         setHost(std::move(desktop));
         eng::GLView::setWindowIcon(eng::dataPath("toyphone_icon.png"));
         eng::setDialogFont(eng::dataPath("GOTHICI.ttf"));

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/render/Renderer.hpp"
 
@@ -21,9 +22,10 @@ std::string g_iconPath;
 // The icon is a nicety: a window without one still works.
 void applyIcon(SDL_Window* window) {
     if (g_iconPath.empty()) return;
-    SDL_Surface* icon = IMG_Load(g_iconPath.c_str());
+    const char* odd = notAFile(g_iconPath);
+    SDL_Surface* icon = odd ? nullptr : IMG_Load(g_iconPath.c_str());
     if (!icon) {
-        log("no window icon: %s", IMG_GetError());
+        log("no window icon: %s", odd ? odd : IMG_GetError());
         return;
     }
     SDL_SetWindowIcon(window, icon);
