@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -133,6 +134,8 @@ int spawnDetached(const std::vector<std::string>& args, pid_t* started) {
         pid_t grandchild = ::fork();
         if (grandchild == 0) {
             ::setsid();
+            // The game ignores SIGPIPE; the opener's own pipes need it back.
+            ::signal(SIGPIPE, SIG_DFL);
             ::execvp(argv[0], argv.data());
         }
         if (grandchild <= 0) {
