@@ -5,6 +5,7 @@
 #endif
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_opengles2.h>
 
 #include <algorithm>
 #include <cmath>
@@ -201,7 +202,14 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
 }
 
 void GLView::present() {
-    if (!m_headless && m_window) SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
+    if (!m_headless && m_window) {
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
+    } else {
+        // Nothing to swap, but the frame's work goes to the driver all the
+        // same, as a swap would send it: a driver that queues it keeps
+        // everything it draws from (pictures let go included) until then.
+        glFlush();
+    }
 }
 
 }  // namespace eng
