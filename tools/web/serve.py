@@ -8,16 +8,55 @@ PAGE_DIR defaults to build/web/page; then open http://127.0.0.1:8000/.
 import argparse
 import functools
 import http.server
+import os
+import stat
 import sys
 import threading
+import urllib.parse
+from http import HTTPStatus
 from pathlib import Path
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
+    """The page's own files and nothing else: no folder listings, no file
+    that a link leads to outside the folder, no pipes or devices."""
+
     # Browsers compile WebAssembly while it downloads only when it says what it is.
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".data": "application/octet-stream",
                       ".js": "text/javascript"}
+
+    def page_file(self):
+        """(status, path): the regular file in the folder that the request
+        names (a folder's index.html), with every link resolved."""
+        try:
+            name = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path, errors="strict")
+        except (UnicodeDecodeError, ValueError):
+            return HTTPStatus.BAD_REQUEST, None
+        if "\0" in name:
+            return HTTPStatus.BAD_REQUEST, None
+        root = os.path.realpath(self.directory)
+        path = os.path.realpath(os.path.join(root, *[word for word in name.split("/") if word]))
+        if os.path.isdir(path):
+            path = os.path.realpath(os.path.join(path, "index.html"))
+        if os.path.commonpath([root, path]) != root:
+            return HTTPStatus.NOT_FOUND, None
+        try:
+            regular = stat.S_ISREG(os.stat(path).st_mode)
+        except OSError:
+            regular = False
+        return (HTTPStatus.OK, path) if regular else (HTTPStatus.NOT_FOUND, None)
+
+    def send_head(self):
+        status, self.checked_path = self.page_file()
+        if status is not HTTPStatus.OK:
+            self.send_error(status)
+            return None
+        return super().send_head()
+
+    def translate_path(self, path):
+        # send_head has found and checked the file already.
+        return self.checked_path
 
     def end_headers(self):
         # A rebuilt page is seen on the next reload.
