@@ -39,9 +39,13 @@ public:
     void guardWindowClose();
 
     // Copies the writable "Image_Save.png" to a new file in
-    // picturesDir()/toyphone, never replacing an earlier one. Returns the
-    // new file's path, or "" when nothing was saved (the reason is logged).
+    // picturesDir()/toyphone, never replacing an earlier one; the file
+    // appears under its name only once it is whole. Returns the new file's
+    // path, or "" when nothing was saved (the reason is logged).
     std::string copyToAlbum();
+    // Removes what copies into the album that were killed half-way left
+    // there (hidden temporary files; see eng::clearLeftovers).
+    static void clearAlbumLeftovers();
     // Asks the grown-up gate whether to leave and requests the quit when it
     // is passed; true if so.
     bool confirmExit();

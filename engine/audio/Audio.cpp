@@ -126,8 +126,12 @@ struct Audio::Impl {
         auto it = chunks.find(file);
         if (it != chunks.end()) return it->second;
         Mix_Chunk* loaded = nullptr;
-        SDL_RWops* rw = SDL_RWFromFile(dataPath(file).c_str(), "rb");
-        if (!rw) {
+        const std::string path = dataPath(file);
+        const char* odd = notAFile(path);
+        SDL_RWops* rw = odd ? nullptr : SDL_RWFromFile(path.c_str(), "rb");
+        if (odd) {
+            log("audio: cannot play sound \"%s\": %s", file.c_str(), odd);
+        } else if (!rw) {
             log("audio: cannot play sound \"%s\": file not found", file.c_str());
         } else {
             // The stream is closed here: the mixer leaks it on undecodable data.
@@ -160,7 +164,12 @@ struct Audio::Impl {
         freeMusic();
         musicState = MusicState::Stopped;
         missingMusic.clear();
-        music = Mix_LoadMUS(dataPath(musicFile).c_str());
+        const std::string path = dataPath(musicFile);
+        if (const char* odd = notAFile(path)) {
+            log("audio: cannot play music \"%s\": %s", musicFile.c_str(), odd);
+            return;
+        }
+        music = Mix_LoadMUS(path.c_str());
         if (!music) {
             log("audio: cannot play music \"%s\": %s", musicFile.c_str(), Mix_GetError());
             missingMusic = musicFile;

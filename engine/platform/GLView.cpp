@@ -7,11 +7,13 @@
 #endif
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_opengles2.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/platform/WindowSystem.hpp"
 #include "engine/render/Renderer.hpp"
@@ -24,9 +26,10 @@ std::string g_iconPath;
 // The icon is a nicety: a window without one still works.
 void applyIcon(SDL_Window* window) {
     if (g_iconPath.empty()) return;
-    SDL_Surface* icon = IMG_Load(g_iconPath.c_str());
+    const char* odd = notAFile(g_iconPath);
+    SDL_Surface* icon = odd ? nullptr : IMG_Load(g_iconPath.c_str());
     if (!icon) {
-        log("no window icon: %s", IMG_GetError());
+        log("no window icon: %s", odd ? odd : IMG_GetError());
         return;
     }
     SDL_SetWindowIcon(window, icon);
@@ -245,7 +248,14 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
 }
 
 void GLView::present() {
-    if (!m_headless && m_window) SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
+    if (!m_headless && m_window) {
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
+    } else {
+        // Nothing to swap, but the frame's work goes to the driver all the
+        // same, as a swap would send it: a driver that queues it keeps
+        // everything it draws from (pictures let go included) until then.
+        glFlush();
+    }
 }
 
 }  // namespace eng

@@ -65,7 +65,8 @@ public:
     // covers the display itself.
     void setFullscreen(bool on);
 
-    // Shows the drawn frame (a window swaps buffers; off-screen does nothing).
+    // Shows the drawn frame (a window swaps buffers; off-screen the frame's
+    // work is only flushed to the driver).
     void present();
     // The framebuffer still holds the frame after present() (a window whose
     // swap keeps its pixels, or an off-screen surface, which never swaps).

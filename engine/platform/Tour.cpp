@@ -5,6 +5,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/base/Log.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/platform/GateAnswer.hpp"
@@ -80,14 +81,18 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
                 if (name == s.name) shape = &s;
         }
         if (!shape) {
-            error = where + "unknown command '" + name + "'";
+            error = where + "unknown command '" + printable(name) + "'";
             return false;
         }
         cmd.name = name;
         for (int i = 0; i < shape->numbers; ++i) {
             float v;
             if (!(words >> v) || !std::isfinite(v)) {
-                error = where + "'" + name + "' needs " + std::to_string(shape->numbers) + " numbers";
+                // A number too large for a float reads as the largest one (or as infinity).
+                const bool huge = std::fabs(v) >= std::numeric_limits<float>::max();
+                error = where + "'" + name + "' " +
+                        (huge ? "has a number out of range"
+                              : "needs " + std::to_string(shape->numbers) + " numbers");
                 return false;
             }
             const bool isTime = (name == "wait" || name == "drag") && i == shape->numbers - 1;
@@ -108,7 +113,7 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
         }
         std::string extra;
         if (words >> extra) {
-            error = where + "unexpected '" + extra + "'";
+            error = where + "unexpected '" + printable(extra) + "'";
             return false;
         }
         if (name == "wait" || name == "drag") {
@@ -229,7 +234,7 @@ TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& 
             setGateAnswer(c.file == "pass");
         } else if (c.name == "shot") {
             if (!host.shot(c.file)) {
-                error = "line " + std::to_string(c.line) + ": cannot write " + c.file;
+                error = "line " + std::to_string(c.line) + ": cannot write " + printable(c.file);
                 return Status::Failed;
             }
             finishCommand();

@@ -206,6 +206,10 @@ void readHeaderWarning(png_structp, png_const_charp) {}
 // Whether the file is a PNG whose declared size is within the limit; if not,
 // why. libpng reads the header only, up to the first pixel data.
 bool checkDeclaredSize(const std::string& path, std::string& why) {
+    if (const char* odd = notAFile(path)) {
+        why = odd;
+        return false;
+    }
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
         why = std::strerror(errno);
@@ -224,7 +228,14 @@ bool checkDeclaredSize(const std::string& path, std::string& why) {
     }
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
+        // libpng keeps the declared size before it judges it, and says only
+        // "Invalid IHDR data" of one beyond the limit.
+        const png_uint_32 width = info ? png_get_image_width(png, info) : 0;
+        const png_uint_32 height = info ? png_get_image_height(png, info) : 0;
         png_destroy_read_struct(&png, &info, nullptr);
+        if (width > kLargestSide || height > kLargestSide)
+            why = std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+                  std::to_string(kLargestSide) + " on a side";
         if (why.empty()) why = "a broken PNG header";
         return false;
     }

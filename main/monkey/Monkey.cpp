@@ -116,13 +116,18 @@ void Monkey::noteMemory() {
     if (m_settings.memoryEvery <= 0) return;
     const double now = Director::getInstance()->getTime();
     if (now < m_nextMemory) return;
-    // The heap in use tells growth of live data from pages the allocator keeps after a peak.
-    m_memory.push_back({now / 3600, residentKb(), heapInUseKb(), TextureCache::instance().size()});
-    const MemorySample& m = m_memory.back();
-    std::printf("memory %8.2f h %9ld kB resident %9zu kB heap in use %4zu pictures\n", m.hours, m.residentKb,
-                m.heapKb, m.pictures);
-    std::fflush(stdout);
+    recordMemory(false);
     while (m_nextMemory <= now) m_nextMemory += m_settings.memoryEvery * 3600;
+}
+
+void Monkey::recordMemory(bool home) {
+    // The heap in use tells growth of live data from pages the allocator keeps after a peak.
+    m_memory.push_back({Director::getInstance()->getTime() / 3600, residentKb(), heapInUseKb(),
+                        TextureCache::instance().size(), home});
+    const MemorySample& m = m_memory.back();
+    std::printf("memory %8.2f h %9ld kB resident %9zu kB heap in use %4zu pictures%s\n", m.hours, m.residentKb,
+                m.heapKb, m.pictures, home ? " (home, a turn begins)" : "");
+    std::fflush(stdout);
 }
 
 std::vector<Rect> Monkey::targets() const {
@@ -264,9 +269,10 @@ bool Monkey::leaveSplash() {
     return true;
 }
 
-bool Monkey::openNextIcon() {
+bool Monkey::openNextIcon(bool playFirst) {
+    m_openedIcon = 0;
     // A little play on the home screen first; it may open a screen by itself.
-    if (chance(0.5)) {
+    if (playFirst && chance(0.5)) {
         for (int i = std::uniform_int_distribution<int>(1, 8)(m_random); i > 0 && !done(); --i) {
             if (!play(randomEvent(true))) return false;
             if (place() != Place::Home) return true;
@@ -295,6 +301,7 @@ bool Monkey::openNextIcon() {
             if (place() != Place::Activity)
                 return fail(format("releasing icon %d opened nothing (now %s)", tag, screenName().c_str()));
             ++m_iconsOpened[tag];
+            m_openedIcon = tag;
             m_nextIcon = tag == kLastIcon ? kFirstIcon : tag + 1;
             return true;
         }
@@ -313,6 +320,11 @@ bool Monkey::playActivity() {
         // It may have left by itself: its own back, the settings panel's home button.
         if (place() == Place::Home || place() == Place::Splash) return true;
     }
+    return leaveActivity();
+}
+
+// The back key, which must lead through the splash to the home screen.
+bool Monkey::leaveActivity() {
     // A scene change the last event asked for lands in the next step; the
     // leaving scene hears no more keys meanwhile.
     if (!play("wait 0.05\n") || !settle()) return false;
@@ -325,7 +337,38 @@ bool Monkey::playActivity() {
     return leaveSplash();
 }
 
+bool Monkey::runCycle() {
+    const double slot = m_settings.cycleMinutes * 60;
+    const int icons = kLastIcon - kFirstIcon + 1;
+    while (!done()) {
+        if (!settle()) return false;
+        const long turn = static_cast<long>(Director::getInstance()->getTime() / slot);
+        const int tag = kFirstIcon + static_cast<int>(turn % icons);
+        bool ok = true;
+        switch (place()) {
+            case Place::Splash: ok = leaveSplash(); break;
+            case Place::Home:
+                // The same screen at the same point of every round: what it
+                // holds more in the last hour than in the first has grown.
+                if (turn != m_sampledTurn && m_settings.memoryEvery > 0) recordMemory(true);
+                m_sampledTurn = turn;
+                m_nextIcon = tag;
+                ok = openNextIcon(false);
+                break;
+            case Place::Activity:
+                // Without the back key: the screen stays up until its time is over
+                // (or it leaves by itself, and is opened again).
+                ok = m_openedIcon == tag ? play(randomEvent(false)) : leaveActivity();
+                break;
+            case Place::Transition: break;
+        }
+        if (!ok) return false;
+    }
+    return Director::getInstance()->getTime() < icons * slot || everyIconOpened();
+}
+
 bool Monkey::run() {
+    if (m_settings.cycleMinutes > 0) return runCycle();
     while (!done()) {
         if (!settle()) return false;
         bool ok = true;
@@ -337,9 +380,11 @@ bool Monkey::run() {
         }
         if (!ok) return false;
     }
-    if (m_events >= 1000) {
-        for (int tag = kFirstIcon; tag <= kLastIcon; ++tag)
-            if (!m_iconsOpened.count(tag)) return fail(format("icon %d was never opened", tag));
-    }
+    return m_events < 1000 || everyIconOpened();
+}
+
+bool Monkey::everyIconOpened() {
+    for (int tag = kFirstIcon; tag <= kLastIcon; ++tag)
+        if (!m_iconsOpened.count(tag)) return fail(format("icon %d was never opened", tag));
     return true;
 }

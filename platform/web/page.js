@@ -11,6 +11,9 @@
   const status = document.getElementById('status');
   const splash = document.getElementById('splash');
   const params = new URLSearchParams(location.search);
+  // Settings may also follow '#', which is never sent to the server: a long
+  // tour would not fit in the request line a server accepts.
+  for (const [key, value] of new URLSearchParams(location.hash.slice(1))) params.set(key, value);
 
   // What the page knows about the running game; tests and measurements read it.
   const toyphone = {

@@ -28,7 +28,7 @@ TEST(TourScript, ParsesEveryCommandAndSkipsComments) {
 }
 
 TEST(TourScript, ABadLineIsNamed) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, const char*> cases[] = {
         {"wait 1\njump 3\n", "line 2: unknown command 'jump'"},
         {"tap 1\n", "line 1: 'tap' needs 2 numbers"},
         {"wait x\n", "line 1: 'wait' needs 1 numbers"},
@@ -42,7 +42,6 @@ TEST(TourScript, ABadLineIsNamed) {
         {"down -10001 5\n", "line 1: a point far outside the frame"},
         {"tap nan 5\n", "line 1: 'tap' needs 2 numbers"},
         {"up 5 inf\n", "line 1: 'up' needs 2 numbers"},
-        {"move 5 1e39\n", "line 1: 'move' needs 2 numbers"},
         {"finger 11 down 1 2\n", "line 1: 'finger' needs a finger from 1 to 10"},
         {"finger 0 up 1 2\n", "line 1: 'finger' needs a finger from 1 to 10"},
         {"finger down 1 2\n", "line 1: 'finger' needs a finger from 1 to 10"},
@@ -54,6 +53,12 @@ TEST(TourScript, ABadLineIsNamed) {
         {"gate\n", "line 1: 'gate' needs pass or stay"},
         {"gate open\n", "line 1: 'gate' needs pass or stay"},
         {"gate pass now\n", "line 1: unexpected 'now'"},
+        {"move 5 1e39\n", "line 1: 'move' has a number out of range"},
+        {"tap " + std::string(5000, '9') + " 1\n", "line 1: 'tap' has a number out of range"},
+        {"wait -" + std::string(400, '9') + "\n", "line 1: 'wait' has a number out of range"},
+        // What a message quotes cannot steer the terminal.
+        {"\x1b[2J 1\n", "line 1: unknown command '\\x1B[2J'"},
+        {"back \x07\xc2\x9b\xc3\xa9\n", "line 1: unexpected '\\x07\\xC2\\x9B\xc3\xa9'"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<TourCommand> commands;
@@ -211,6 +216,7 @@ TEST(CommandLine, WindowOptionsAndCombinationsThatCannotWork) {
 
     const std::pair<std::vector<const char*>, const char*> bad[] = {
         {{"--script", "t.tour"}, "--script needs --headless"},
+        {{"--\x1b]0;title\x07"}, "unknown option --\\x1B]0;title\\x07"},
         {{"--headless", "--fullscreen"}, "--fullscreen needs a window; leave out --headless"},
     };
     for (const auto& [args, message] : bad) {

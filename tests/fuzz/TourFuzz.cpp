@@ -17,6 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!eng::parseTour(text, commands, error)) {
         FUZZ_CHECK(error.compare(0, 5, "line ") == 0);
+        // What the message quotes of the script cannot steer the terminal that shows it.
+        for (const char c : error) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         return 0;
     }
     eng::Director* d = eng::Director::getInstance();
