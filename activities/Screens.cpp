@@ -9,7 +9,10 @@
 #include "activities/games/Memory_View.hpp"
 #include "activities/games/Puzzle.hpp"
 #include "app/SceneTable.hpp"
+#include "shell/CornerHold.hpp"
+#include "shell/Good_Night.hpp"
 #include "shell/Main_Level_1.hpp"
+#include "shell/Parent_Corner.hpp"
 #include "shell/Splash_Screen.hpp"
 #include "shell/Waiting_Screen.hpp"
 
@@ -25,4 +28,7 @@ void registerAllScreens() {
     registerScene(SceneId::Memory, &Memory_View::createScene);
     registerScene(SceneId::Chat, &Chat::createScene);
     registerWaitingScene(&Waiting_Screen::createScene);
+    registerScene(SceneId::ParentCorner, &Parent_Corner::createScene);
+    registerScene(SceneId::GoodNight, &Good_Night::createScene);
+    setSceneDecorator(&CornerHold::watch);
 }

@@ -7,6 +7,8 @@
 #include "engine/scene/Layer.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/platform/GLView.hpp"
+#include "engine/base/Paths.hpp"
+#include "engine/base/PendingFile.hpp"
 #include "platform/PlatformHelper.hpp"
 
 namespace {
@@ -80,6 +82,10 @@ bool GameApp::applicationDidFinishLaunching() {
     eng::Audio& audio = eng::Audio::instance();
     audio.playBackgroundMusic("bg_Music.mp3", true);
     audio.setBackgroundMusicVolume(0.35f);
+
+    // What a save killed half-way left in the writable folder. Another copy
+    // of the game still saving keeps its file locked, and so keeps it.
+    eng::clearLeftovers(eng::writablePath("Image_Save.png"));
 
     director->runWithScene(createScene(SceneId::Splash));
     return true;

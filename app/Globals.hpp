@@ -13,5 +13,16 @@ extern int32_t iphonePos;     // 167 on a tall screen, else 0
 extern bool isSoundOnOff;     // true = effects muted
 extern bool isMusicOnOff;     // true = music muted
 
+// Set in the grown-ups' corner: music and effects levels in percent (0..100)
+// and the play-time limit in minutes (0: none).
+extern int32_t musicVolumePercent;
+extern int32_t effectsVolumePercent;
+extern int32_t playLimitMinutes;
+
+// What the mixer gets: the child's switch times the grown-ups' level times
+// the level of its kind (music 0.35, effects 1). The caller's voice is an effect.
+float musicVolume();
+float effectsVolume();
+
 // Puts every variable back to its start value (tests start each case fresh).
 void resetGlobals();

@@ -25,11 +25,16 @@ const char* ownPack(SceneId id) {
         case SceneId::Puzzle: return "jigsaw";
         case SceneId::ColorBook: return "colouring";
         case SceneId::MagicDraw: return "magic";
+        case SceneId::ParentCorner:
+        case SceneId::GoodNight: return "grownups";
         case SceneId::Splash:
         case SceneId::Home: break;
     }
     return nullptr;
 }
+
+SceneDecorator g_decorator = nullptr;
+
 }  // namespace
 
 void registerScene(SceneId id, SceneFactory factory) { table()[id] = factory; }
@@ -40,6 +45,8 @@ bool scenePacksReady(SceneId id) {
     const char* own = ownPack(id);
     return !own || (eng::dataPackReady(own) && eng::dataPackReady("frame"));
 }
+
+void setSceneDecorator(SceneDecorator decorator) { g_decorator = decorator; }
 
 eng::Scene* createScene(SceneId id) {
     auto it = table().find(id);
@@ -52,5 +59,7 @@ eng::Scene* createScene(SceneId id) {
         eng::hurryDataPack("frame");
         return g_waiting(id);
     }
-    return it->second();
+    eng::Scene* scene = it->second();
+    if (scene && g_decorator) g_decorator(scene, id);
+    return scene;
 }

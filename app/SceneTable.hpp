@@ -16,11 +16,16 @@ enum class SceneId {
     ColorBook,
     Memory,
     Chat,
+    ParentCorner,
+    GoodNight,
 };
 
 using SceneFactory = eng::Scene* (*)();
+// Adds what every screen carries beside its own layer.
+using SceneDecorator = void (*)(eng::Scene* scene, SceneId id);
 
 void registerScene(SceneId id, SceneFactory factory);
+void setSceneDecorator(SceneDecorator decorator);
 // A new scene of that screen; nullptr when none is registered (logged).
 // While the screen's asset packs have not arrived (a web page streams them
 // in), the waiting scene instead, which opens the screen once they are there.

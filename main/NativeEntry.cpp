@@ -12,6 +12,7 @@
 #include "app/GameApp.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/TouchEvents.hpp"
 #include "platform/Host.hpp"
 #include "platform/JniHost.hpp"
 
@@ -57,4 +58,27 @@ extern "C" JNIEXPORT jint JNICALL Java_org_toyphone_app_ToyphoneActivity_nativeR
         return 2;
     }
     return eng::runApplication(*g_app, options);
+}
+
+// static native boolean nativeTouch(int action, int pointer, float x, float y):
+// one pointer of a touch, from any thread while the game runs. action is the
+// host's masked action (down 0, up 1, move 2, cancel 3, pointer down 5,
+// pointer up 6; a cancel is sent for each pointer it takes away), pointer
+// the pointer's id, x and y its place as fractions of the game's view (0 to
+// 1, from the top left). The game takes it at its next frame; false when it
+// cannot (not running, or an action it does not know).
+extern "C" JNIEXPORT jboolean JNICALL Java_org_toyphone_app_ToyphoneActivity_nativeTouch(JNIEnv*, jclass, jint action,
+                                                                                         jint pointer, jfloat x,
+                                                                                         jfloat y) {
+    eng::TouchAction touch;
+    switch (action) {
+        case 0:
+        case 5: touch = eng::TouchAction::Down; break;
+        case 2: touch = eng::TouchAction::Move; break;
+        case 1:
+        case 6: touch = eng::TouchAction::Up; break;
+        case 3: touch = eng::TouchAction::Cancel; break;
+        default: return JNI_FALSE;
+    }
+    return eng::queueTouch(touch, pointer, x, y) ? JNI_TRUE : JNI_FALSE;
 }

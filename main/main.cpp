@@ -8,9 +8,13 @@
 #include "engine/platform/GLView.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/render/PicturePrefetch.hpp"
 #include "platform/HeadlessHost.hpp"
 #include "platform/Host.hpp"
+#include "shell/Splash_Screen.hpp"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "platform/WebPage.hpp"
 #else
 #include "platform/DesktopHost.hpp"
@@ -20,6 +24,11 @@ int main(int argc, char** argv) {
     eng::RunOptions options;
     std::string error;
     if (!eng::parseRunOptions(argc, argv, options, error)) {
+#ifdef __EMSCRIPTEN__
+        // The settings come from the page's address; ending the runtime lets the page say what is wrong.
+        std::fprintf(stderr, "toyphone: The page's address has a bad setting: %s\n", error.c_str());
+        emscripten_force_exit(2);
+#endif
         std::fprintf(stderr, "toyphone: %s\nTry 'toyphone --help'.\n", error.c_str());
         return 2;
     }
@@ -46,12 +55,15 @@ int main(int argc, char** argv) {
     } else {
         auto desktop = std::make_unique<DesktopHost>();
         desktop->guardWindowClose();
+        DesktopHost::clearAlbumLeftovers();
         setHost(std::move(desktop));
         eng::GLView::setWindowIcon(eng::dataPath("toyphone_icon.png"));
         eng::setDialogFont(eng::dataPath("GOTHICI.ttf"));
     }
 #endif
     registerAllScreens();
+    // Decoded while the window is being made: the first frame need not wait for them.
+    eng::prefetchPictures(Splash_Screen::pictureFiles());
     GameApp* app = startNativeApp();
     return eng::runApplication(*app, options);
 }

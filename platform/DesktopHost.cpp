@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -16,6 +17,7 @@
 #include "engine/base/Log.hpp"
 #include "engine/platform/Dialog.hpp"
 #include "engine/base/Paths.hpp"
+#include "engine/base/PendingFile.hpp"
 #include "engine/platform/Quit.hpp"
 
 namespace {
@@ -72,9 +74,13 @@ bool copyFd(int from, int to) {
     }
 }
 
-// "<dir>/toyphone-20260105-143000.png", then "-2", "-3"... until a name is
-// free; O_EXCL makes taking a name and creating the file one step.
-int createUnique(const std::string& dir, std::string* path) {
+// A photo is written under a hidden temporary name in the album, which
+// picture viewers leave out, and shown under its own name only when whole.
+std::string albumStem(const std::string& album) { return album + "/.toyphone.png"; }
+
+// Gives the copy the name "<dir>/toyphone-20260105-143000.png", or "-2",
+// "-3"... when a name is taken; it never takes one from an earlier photo.
+bool placeUnique(eng::PendingFile& copy, const std::string& dir, std::string* path, std::string& why) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -83,11 +89,14 @@ int createUnique(const std::string& dir, std::string* path) {
     const std::string base = dir + "/toyphone-" + stamp;
     for (int n = 1; n <= 1000; ++n) {
         *path = base + (n == 1 ? std::string() : "-" + std::to_string(n)) + ".png";
-        int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        switch (copy.placeNew(*path, why)) {
+            case eng::PendingFile::Placed::Done: return true;
+            case eng::PendingFile::Placed::Failed: return false;
+            case eng::PendingFile::Placed::Taken: break;
+        }
     }
-    errno = EEXIST;
-    return -1;
+    why = "every name of this second is taken";
+    return false;
 }
 
 bool readAll(int fd, void* data, size_t size) {
@@ -125,6 +134,8 @@ int spawnDetached(const std::vector<std::string>& args, pid_t* started) {
         pid_t grandchild = ::fork();
         if (grandchild == 0) {
             ::setsid();
+            // The game ignores SIGPIPE; the opener's own pipes need it back.
+            ::signal(SIGPIPE, SIG_DFL);
             ::execvp(argv[0], argv.data());
         }
         if (grandchild <= 0) {
@@ -222,28 +233,32 @@ std::string DesktopHost::copyToAlbum() {
         eng::log("photo not saved: cannot read %s: %s", source.c_str(), std::strerror(errno));
         return "";
     }
-    std::string target;
-    int out = createUnique(album, &target);
-    if (out < 0) {
-        eng::log("photo not saved: cannot create a file in %s: %s", album.c_str(), std::strerror(errno));
+    eng::PendingFile copy;
+    std::string why;
+    if (!copy.create(albumStem(album), why)) {
+        eng::log("photo not saved: cannot create a file in %s: %s", album.c_str(), why.c_str());
         ::close(in);
         return "";
     }
-    bool copied = copyFd(in, out);
-    int error = copied ? 0 : errno;
-    if (::close(out) != 0 && copied) {
-        copied = false;
-        error = errno;
-    }
+    const bool copied = copyFd(in, copy.fd());
+    const int error = errno;
     ::close(in);
     if (!copied) {
-        // A half-written photo would look like a saved one.
-        ::unlink(target.c_str());
-        eng::log("photo not saved: writing %s failed: %s", target.c_str(), std::strerror(error));
+        eng::log("photo not saved: writing into %s failed: %s", album.c_str(), std::strerror(error));
+        return "";
+    }
+    std::string target;
+    if (!placeUnique(copy, album, &target, why)) {
+        eng::log("photo not saved: cannot name it in %s: %s", album.c_str(), why.c_str());
         return "";
     }
     eng::log("photo saved to %s", target.c_str());
     return target;
+}
+
+void DesktopHost::clearAlbumLeftovers() {
+    const std::string pictures = picturesDir();
+    if (!pictures.empty()) eng::clearLeftovers(albumStem(pictures + "/toyphone"));
 }
 
 // Escape, Return and closing the box all mean "stay" (see GrownUpGate).
@@ -257,6 +272,17 @@ bool DesktopHost::confirmExit() {
     eng::log("exit confirmation: %s", leave ? "leave" : "stay");
     if (leave) m_hooks.quit();
     return leave;
+}
+
+void DesktopHost::askGrownUp(const char* purpose, std::function<void()> onPass) {
+    const eng::GrownUpGate::Answer answer = m_gate.ask(purpose, m_random);
+    if (answer == eng::GrownUpGate::Answer::NoDialog) {
+        eng::log("grown-up gate: no dialog could be shown, not going to %s", purpose);
+        return;
+    }
+    const bool pass = answer == eng::GrownUpGate::Answer::Pass;
+    eng::log("grown-up gate: %s", pass ? "passed" : "stay");
+    if (pass && onPass) onPass();
 }
 
 bool DesktopHost::openerRunning() {

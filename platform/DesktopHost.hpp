@@ -31,15 +31,21 @@ public:
     bool callStaticVoid(const char* method, const char* signature) override;
     // The desktop offers no connectivity service: never found.
     bool callConnectivity(const char* method, const char* signature, bool* found) override;
+    // The same question as leaving asks; onPass runs before it returns.
+    void askGrownUp(const char* purpose, std::function<void()> onPass) override;
 
     // Puts the window's close button behind the same question as leaving
     // (until this host is destroyed).
     void guardWindowClose();
 
     // Copies the writable "Image_Save.png" to a new file in
-    // picturesDir()/toyphone, never replacing an earlier one. Returns the
-    // new file's path, or "" when nothing was saved (the reason is logged).
+    // picturesDir()/toyphone, never replacing an earlier one; the file
+    // appears under its name only once it is whole. Returns the new file's
+    // path, or "" when nothing was saved (the reason is logged).
     std::string copyToAlbum();
+    // Removes what copies into the album that were killed half-way left
+    // there (hidden temporary files; see eng::clearLeftovers).
+    static void clearAlbumLeftovers();
     // Asks the grown-up gate whether to leave and requests the quit when it
     // is passed; true if so.
     bool confirmExit();

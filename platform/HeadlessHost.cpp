@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/base/Log.hpp"
+#include "engine/platform/GateAnswer.hpp"
 
 namespace {
 
@@ -34,4 +35,11 @@ bool HeadlessHost::callStaticVoid(const char* method, const char* signature) {
 bool HeadlessHost::callConnectivity(const char* method, const char* signature, bool* found) {
     *found = record(method, listed(method, signature, kConnectivityMethods, "()Z"));
     return false;
+}
+
+void HeadlessHost::askGrownUp(const char*, std::function<void()> onPass) {
+    const bool pass = eng::gateAnswer();
+    m_calls.emplace_back("GrownUpGate");
+    eng::trace("host GrownUpGate %s", pass ? "pass" : "stay");
+    if (pass && onPass) onPass();
 }

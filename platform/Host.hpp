@@ -1,6 +1,7 @@
 #pragma once
 // The services of the program around the game: exit confirmation, photo
 // album, share dialog, connectivity. One host is current per process.
+#include <functional>
 #include <memory>
 
 class Host {
@@ -16,6 +17,11 @@ public:
     // returns its answer. *found is set to whether the method exists; the
     // answer is false when it does not.
     virtual bool callConnectivity(const char* method, const char* signature, bool* found) = 0;
+
+    // Puts the grown-up gate in front of `purpose` ("open the grown-ups'
+    // corner"); onPass runs on the main thread once it is passed, at once or
+    // later. A host without a gate logs so and never passes.
+    virtual void askGrownUp(const char* purpose, std::function<void()> onPass);
 };
 
 // Installs the host every later call goes to; nullptr removes it.

@@ -35,3 +35,7 @@ bool PlatformHelper::hasInternetConnection() {
     eng::log("is connected: %d", connected ? 1 : 0);
     return connected;
 }
+
+void PlatformHelper::askGrownUp(const char* purpose, std::function<void()> onPass) {
+    if (Host* host = currentHost()) host->askGrownUp(purpose, std::move(onPass));
+}

@@ -31,6 +31,11 @@ bool WebHost::callConnectivity(const char*, const char*, bool* found) {
     return false;
 }
 
+void WebHost::askGrownUp(const char* purpose, std::function<void()> onPass) {
+    if (!m_page.askGrownUp) return Host::askGrownUp(purpose, std::move(onPass));
+    m_page.askGrownUp(purpose, std::move(onPass));
+}
+
 bool WebHost::offerSnapshot(bool share) {
     const char* what = share ? "share" : "photo not saved";
     const std::string path = eng::writablePath(kSnapshot);

@@ -17,6 +17,8 @@ public:
         std::function<void(const std::vector<uint8_t>& png, bool share)> offerPicture;
         // Asks behind the gate whether to leave, and leaves if so.
         std::function<void()> confirmExit;
+        // Opens the gate for the purpose; onPass runs once it is passed.
+        std::function<void(const char* purpose, std::function<void()> onPass)> askGrownUp;
     };
 
     explicit WebHost(Page page) : m_page(std::move(page)) {}
@@ -25,6 +27,7 @@ public:
     bool callStaticVoid(const char* method, const char* signature) override;
     // A page offers no connectivity service: never found.
     bool callConnectivity(const char* method, const char* signature, bool* found) override;
+    void askGrownUp(const char* purpose, std::function<void()> onPass) override;
 
 private:
     // Hands the writable "Image_Save.png" to the page; false (logged) when it cannot be read.

@@ -116,6 +116,7 @@ void ActivityFrame::frameEnd() {
     touch.began = [this](Touch* t) { return onTouchBegan(t); };
     touch.moved = [this](Touch* t) { onTouchMoved(t); };
     touch.ended = [this](Touch* t) { onTouchEnded(t); };
+    touch.cancelled = [this](Touch* t) { onTouchCancelled(t); };
     m_touchListener = listenForTouches(this, m_lastTouch, touch);
     listenForKeyReleases(this, [this](int code) { onKeyReleased(code); });
 }
@@ -139,6 +140,8 @@ bool ActivityFrame::onTouchBegan(Touch*) { return true; }
 void ActivityFrame::onTouchMoved(Touch*) {}
 
 void ActivityFrame::onTouchEnded(Touch*) { logTouchPoint(); }
+
+void ActivityFrame::onTouchCancelled(Touch*) {}
 
 void ActivityFrame::logTouchPoint() const { eng::log("Vec2(%0.2f,%0.2f)", m_lastTouch.x, m_lastTouch.y); }
 

@@ -45,6 +45,10 @@ protected:
     virtual bool onTouchBegan(eng::Touch* touch);
     virtual void onTouchMoved(eng::Touch* touch);
     virtual void onTouchEnded(eng::Touch* touch);
+    // The system took the touch away: no button, card or save acts. By
+    // default nothing happens; a screen holding something for that finger
+    // lets go of it here.
+    virtual void onTouchCancelled(eng::Touch* touch);
     // Writes "Vec2(%0.2f,%0.2f)" with the last touch point.
     void logTouchPoint() const;
     virtual void onKeyReleased(int keyCode);

@@ -20,6 +20,7 @@ EventListenerTouchOneByOne* listenForTouches(Layer* layer, Vec2& lastTouch, Touc
         store(t);
         h(t);
     };
+    listener->onTouchCancelled = std::move(handlers.cancelled);
     Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
     return listener;
 }

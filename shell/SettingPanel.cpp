@@ -15,7 +15,6 @@ using namespace eng;
 
 namespace {
 
-constexpr float kMusicVolume = 0.35f;
 constexpr float kSlideTime = 0.5f;
 
 void playTap() { Audio::instance().playEffect("tap_button.mp3", false, 1.f, 0.f, 1.f); }
@@ -68,7 +67,7 @@ void SettingPanel::applySound() {
     const char* picture = isSoundOnOff ? "sound_off.png" : "sound_on.png";
     m_sound->setNormalImage(picture);
     m_sound->setSelectedImage(picture);
-    Audio::instance().setEffectsVolume(isSoundOnOff ? 0.f : 1.f);
+    Audio::instance().setEffectsVolume(effectsVolume());
 }
 
 void SettingPanel::applyMusic() {
@@ -76,7 +75,7 @@ void SettingPanel::applyMusic() {
     m_music->setNormalImage(picture);
     m_music->setSelectedImage(picture);
     // Only the volume changes: the track keeps playing.
-    Audio::instance().setBackgroundMusicVolume(isMusicOnOff ? 0.f : kMusicVolume);
+    Audio::instance().setBackgroundMusicVolume(musicVolume());
 }
 
 void SettingPanel::pulse(Node* button) {

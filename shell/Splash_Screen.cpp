@@ -10,15 +10,22 @@
 
 using namespace eng;
 
+namespace {
+const char kTitle[] = "title.png";
+const char kClosedEyes[] = "Close_Eye1.png";
+}  // namespace
+
 Splash_Screen* Splash_Screen::create() { return createAndInit<Splash_Screen>(); }
+
+std::vector<std::string> Splash_Screen::pictureFiles() { return {kTitle, kClosedEyes}; }
 
 bool Splash_Screen::init() {
     if (!Layer::init()) return false;
     Vec2 c = screenCentre();
-    m_title = fitSprite("title.png", c.x, c.y);
+    m_title = fitSprite(kTitle, c.x, c.y);
     addChild(m_title, 0);
 
-    m_closedEyes = fitSprite("Close_Eye1.png", c.x + 9, c.y + 130);
+    m_closedEyes = fitSprite(kClosedEyes, c.x + 9, c.y + 130);
     addChild(m_closedEyes, 10);
     m_closedEyes->runAction(RepeatForever::create(Sequence::create(
         {Show::create(), DelayTime::create(0.2f), Hide::create(), DelayTime::create(3.f)})));

@@ -6,11 +6,16 @@
 #include "engine/scene/Sprite.hpp"
 #include "engine/input/EventDispatcher.hpp"
 
+#include <string>
+#include <vector>
+
 class Splash_Screen : public eng::Layer {
 public:
     static Splash_Screen* create();
     static eng::Scene* createScene() { return makeScene<Splash_Screen>(); }
     bool init() override;
+    // The pictures it shows, to be decoded ahead of the first frame.
+    static std::vector<std::string> pictureFiles();
 
     void OpenLevelScreen(float dt = 0.f);
     void setTouchOn();

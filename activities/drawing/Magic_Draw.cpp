@@ -137,6 +137,12 @@ void Magic_Draw::GotoNext(float) {
 
 void Magic_Draw::onTouchEnded(Touch*) {
     logTouchPoint();
+    endStroke();
+}
+
+void Magic_Draw::onTouchCancelled(Touch*) { endStroke(); }
+
+void Magic_Draw::endStroke() {
     m_wand->setPosition(kOffScreen);
     m_rubSoundOn = 0;
     Audio::instance().stopAllEffects();

@@ -35,8 +35,11 @@ protected:
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
+    void onTouchCancelled(eng::Touch* touch) override;
 
 private:
+    // The wand goes away and every sound stops, as the finger leaves.
+    void endStroke();
     void countCheckPoints();
     void complete();
 

@@ -5,6 +5,7 @@
 
 #include "activities/games/Shuffle.hpp"
 #include "app/Globals.hpp"
+#include "app/SceneTable.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/base/Log.hpp"
@@ -111,6 +112,10 @@ bool Memory_View::onTouchBegan(Touch*) { return m_background->getNumberOfRunning
 
 void Memory_View::onTouchEnded(Touch*) {
     for (int i = 1; i <= m_cardCount; ++i) {
+        // Fingers that went down together lift one by one: once two cards
+        // are open, further lifts open nothing until the check (a third
+        // open card would stay face up for good).
+        if (m_openCount >= 2) return;
         Sprite* card = m_cards[i];
         if (card->getOpacity() == kClosed && card->getBoundingBox().containsPoint(m_lastTouch)) openCard(i);
     }
@@ -143,7 +148,8 @@ void Memory_View::Check(float) {
         }
         if (++m_pairsFound == m_cardCount / 2) {
             if (Memory_Img <= 11) Memory_Img += 2;
-            Director::getInstance()->replaceScene(TransitionFade::create(1.f, createScene(), Color3B::white()));
+            Director::getInstance()->replaceScene(
+                TransitionFade::create(1.f, ::createScene(SceneId::Memory), Color3B::white()));
         }
     } else {
         play("btn_click.mp3");

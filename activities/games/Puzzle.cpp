@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "activities/games/Shuffle.hpp"
+#include "app/SceneTable.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/base/Log.hpp"
@@ -88,6 +89,8 @@ void Puzzle::growIntoTray(Sprite* piece) {
 }
 
 bool Puzzle::onTouchBegan(Touch* touch) {
+    // One piece at a time: a further finger takes nothing while one is held.
+    if (m_selected != 0) return true;
     const Vec2 p = m_contentLayer->convertToNodeSpace(touch->getLocation());
     for (int i = 1; i <= 12; ++i) {
         Sprite* piece = m_tray[i];
@@ -99,19 +102,19 @@ bool Puzzle::onTouchBegan(Touch* touch) {
         m_home = piece->getPosition();
         piece->setLocalZOrder(kHeldZ);
         m_selected = i;
+        m_holder = touch->getId();
         break;
     }
     return true;
 }
 
-void Puzzle::onTouchMoved(Touch*) {
-    if (m_selected != 0) m_tray[m_selected]->setPosition(m_lastTouch);
+void Puzzle::onTouchMoved(Touch* touch) {
+    if (m_selected != 0 && touch->getId() == m_holder) m_tray[m_selected]->setPosition(m_lastTouch);
 }
 
-void Puzzle::onTouchEnded(Touch*) {
-    if (m_selected == 0) return;
-    const int index = m_selected;
-    Sprite* held = m_tray[index];
+void Puzzle::onTouchEnded(Touch* touch) {
+    if (m_selected == 0 || touch->getId() != m_holder) return;
+    Sprite* held = m_tray[m_selected];
     // A quick drop can come while the piece is still growing to full size;
     // that growth must not outlive the drop.
     held->stopAllActions();
@@ -129,8 +132,20 @@ void Puzzle::onTouchEnded(Touch*) {
         if (m_nextTray < 12) Set_Puzzel(m_home);
         return;
     }
-    held->runAction(Sequence::create({Spawn::create({ScaleTo::create(0.2f, kTrayScale), MoveTo::create(0.2f, m_home)}),
-                                      CallFunc::create([this, index] { SetOrder(index); })}));
+    slideHome();
+}
+
+void Puzzle::onTouchCancelled(Touch* touch) {
+    if (m_selected == 0 || touch->getId() != m_holder) return;
+    m_tray[m_selected]->stopAllActions();
+    slideHome();
+}
+
+void Puzzle::slideHome() {
+    const int index = m_selected;
+    m_tray[index]->runAction(
+        Sequence::create({Spawn::create({ScaleTo::create(0.2f, kTrayScale), MoveTo::create(0.2f, m_home)}),
+                          CallFunc::create([this, index] { SetOrder(index); })}));
     m_selected = 0;
 }
 
@@ -161,5 +176,5 @@ void Puzzle::complete() {
 }
 
 void Puzzle::GotoNext(float) {
-    Director::getInstance()->replaceScene(TransitionFade::create(0.4f, createScene(), Color3B::white()));
+    Director::getInstance()->replaceScene(TransitionFade::create(0.4f, ::createScene(SceneId::Puzzle), Color3B::white()));
 }

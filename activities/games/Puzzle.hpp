@@ -35,9 +35,12 @@ protected:
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
+    void onTouchCancelled(eng::Touch* touch) override;
 
 private:
     void growIntoTray(eng::Sprite* piece);
+    // The held piece slides back to its tray place.
+    void slideHome();
     void complete();
 
     eng::Sprite* m_boardGround = nullptr;
@@ -51,5 +54,8 @@ private:
     int m_nextTray = 0;
     int m_placedCount = 0;
     int m_selected = 0;
+    // The finger holding the selected piece: one piece at a time, and only
+    // that finger moves or drops it.
+    int m_holder = 0;
     eng::Vec2 m_home;
 };

@@ -4,8 +4,15 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
+#include <thread>
 #include <unordered_map>
+#include <vector>
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
 
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
@@ -15,6 +22,59 @@ namespace {
 
 int mixerVolume(float fraction) {
     return static_cast<int>(std::lround(std::clamp(fraction, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// Without a sound card ALSA prints a screenful of its own errors; the game's
+// one line says all a player needs. ALSA is quiet while the device opens.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa(bool quiet) {
+    const char* driver = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if (driver && std::strcmp(driver, "dummy") == 0) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    // The library SDL loads (or has loaded) for its ALSA driver: the same instance.
+    static void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    static auto setHandler = alsa ? reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")) : nullptr;
+    if (setHandler) setHandler(quiet ? ignoreAlsaError : nullptr);
+}
+#else
+void quietAlsa(bool) {}
+#endif
+
+// What opening the device came to, and the lines to log about it (said on the main thread).
+struct Opened {
+    bool open = false;
+    std::vector<std::string> lines;
+};
+
+// Runs on whichever thread opens the device; touches no state of Audio.
+Opened openDevice() {
+    Opened o;
+    quietAlsa(true);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        o.lines.push_back(std::string("audio: no sound device (") + SDL_GetError() + "); sound is off");
+        quietAlsa(false);
+        return o;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        o.lines.push_back(std::string("audio: cannot open the sound device (") + Mix_GetError() +
+                          "); playing silently");
+        // The silent device still decodes every file.
+        if (SDL_AudioInit("dummy") != 0 ||
+            Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+            o.lines.push_back(std::string("audio: no sound device at all (") + Mix_GetError() + "); sound is off");
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            quietAlsa(false);
+            return o;
+        }
+    }
+    Mix_AllocateChannels(Audio::kChannels);
+    quietAlsa(false);
+    o.open = true;
+    return o;
 }
 
 }  // namespace
@@ -27,9 +87,28 @@ struct Audio::Impl {
         float gain = 1.f;
     };
     enum class MusicState { Stopped, Playing, Paused };
+    // An effect asked for while the device opens in the background.
+    struct PendingEffect {
+        uint32_t handle;
+        std::string file;
+        bool loop;
+        float pan, gain;
+        bool paused;
+    };
 
     bool initTried = false;
     bool open = false;
+    // The device opening in the background: until update() takes it over,
+    // calls are remembered here instead of reaching the mixer.
+    bool opening = false;
+    std::thread opener;
+    std::atomic<bool> openerDone{false};
+    Opened opened;  // written by the opener before openerDone
+    Uint32 wakeEvent = 0;
+    std::vector<PendingEffect> pending;
+    std::vector<std::string> pendingPreloads;
+    std::string musicFile;
+    bool musicLoop = true;
     uint32_t lastHandle = 0;
     Channel channels[kChannels];
     // nullptr marks a file that could not be decoded (logged once).
@@ -47,8 +126,12 @@ struct Audio::Impl {
         auto it = chunks.find(file);
         if (it != chunks.end()) return it->second;
         Mix_Chunk* loaded = nullptr;
-        SDL_RWops* rw = SDL_RWFromFile(dataPath(file).c_str(), "rb");
-        if (!rw) {
+        const std::string path = dataPath(file);
+        const char* odd = notAFile(path);
+        SDL_RWops* rw = odd ? nullptr : SDL_RWFromFile(path.c_str(), "rb");
+        if (odd) {
+            log("audio: cannot play sound \"%s\": %s", file.c_str(), odd);
+        } else if (!rw) {
             log("audio: cannot play sound \"%s\": file not found", file.c_str());
         } else {
             // The stream is closed here: the mixer leaks it on undecodable data.
@@ -75,6 +158,84 @@ struct Audio::Impl {
         Mix_FreeMusic(music);
         music = nullptr;
     }
+
+    // Needs the device open.
+    void startMusic() {
+        freeMusic();
+        musicState = MusicState::Stopped;
+        missingMusic.clear();
+        const std::string path = dataPath(musicFile);
+        if (const char* odd = notAFile(path)) {
+            log("audio: cannot play music \"%s\": %s", musicFile.c_str(), odd);
+            return;
+        }
+        music = Mix_LoadMUS(path.c_str());
+        if (!music) {
+            log("audio: cannot play music \"%s\": %s", musicFile.c_str(), Mix_GetError());
+            missingMusic = musicFile;
+            missingLoop = musicLoop;
+            missingPaused = false;
+            return;
+        }
+        if (Mix_PlayMusic(music, musicLoop ? -1 : 0) != 0) {
+            log("audio: cannot play music \"%s\": %s", musicFile.c_str(), Mix_GetError());
+            return;
+        }
+        musicState = MusicState::Playing;
+    }
+
+    // The channel it plays on, or -1.
+    int startEffect(uint32_t handle, const std::string& file, bool loop, float pan, float gain) {
+        Mix_Chunk* loaded = chunk(file);
+        if (!loaded) return -1;
+        int channel = Mix_PlayChannel(-1, loaded, loop ? -1 : 0);
+        if (channel < 0 || channel >= kChannels) {
+            log("audio: no free channel for \"%s\"", file.c_str());
+            return -1;
+        }
+        channels[channel] = {handle, gain};
+        Mix_Volume(channel, mixerVolume(gain * effectsVolume));
+        float p = std::clamp(pan, -1.f, 1.f);
+        Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - p))),
+                       static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + p))));
+        return channel;
+    }
+
+    void takeOver(Opened result) {
+        for (const std::string& line : result.lines) log("%s", line.c_str());
+        open = result.open;
+        if (open) Mix_VolumeMusic(mixerVolume(musicVolume));
+    }
+
+    // Joins the opener and takes its device over; with replay, what was asked
+    // for meanwhile starts now.
+    void finishOpening(bool replay) {
+        opener.join();
+        opening = false;
+        takeOver(std::move(opened));
+        std::vector<PendingEffect> effects;
+        effects.swap(pending);
+        std::vector<std::string> preloads;
+        preloads.swap(pendingPreloads);
+        if (!replay) return;
+        if (!open) {
+            // No device at all: the music counts as playing, silently, as it would have.
+            return;
+        }
+        for (const std::string& file : preloads) chunk(file);
+        if (musicState != MusicState::Stopped) {
+            const bool paused = musicState == MusicState::Paused;
+            startMusic();
+            if (paused && musicState == MusicState::Playing) {
+                Mix_PauseMusic();
+                musicState = MusicState::Paused;
+            }
+        }
+        for (const PendingEffect& e : effects) {
+            int channel = startEffect(e.handle, e.file, e.loop, e.pan, e.gain);
+            if (channel >= 0 && e.paused) Mix_Pause(channel);
+        }
+    }
 };
 
 // Never destroyed: exit-time destructors may still stop sounds through it.
@@ -89,31 +250,45 @@ Audio::~Audio() = default;
 
 bool Audio::init() {
     Impl& a = *m_impl;
+    if (a.opening) a.finishOpening(true);
     if (a.initTried) return a.open;
     a.initTried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("audio: no sound device (%s); sound is off", SDL_GetError());
-        return false;
-    }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("audio: cannot open the sound device (%s); playing silently", Mix_GetError());
-        // The silent device still decodes every file.
-        if (SDL_AudioInit("dummy") != 0 ||
-            Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-            log("audio: no sound device at all (%s); sound is off", Mix_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return false;
+    a.takeOver(openDevice());
+    return a.open;
+}
+
+void Audio::openInBackground(std::function<void()> beforeOpening) {
+#ifdef __EMSCRIPTEN__
+    (void)beforeOpening;
+    init();
+#else
+    Impl& a = *m_impl;
+    if (a.initTried) return;
+    a.initTried = true;
+    a.opening = true;
+    a.openerDone = false;
+    if (a.wakeEvent == 0 && SDL_WasInit(SDL_INIT_EVENTS)) a.wakeEvent = SDL_RegisterEvents(1);
+    a.opener = std::thread([&a, before = std::move(beforeOpening)] {
+        if (before) before();
+        a.opened = openDevice();
+        a.openerDone.store(true, std::memory_order_release);
+        if (a.wakeEvent != 0 && a.wakeEvent != static_cast<Uint32>(-1)) {
+            SDL_Event e{};
+            e.type = a.wakeEvent;
+            SDL_PushEvent(&e);
         }
-    }
-    Mix_AllocateChannels(kChannels);
-    Mix_VolumeMusic(mixerVolume(a.musicVolume));
-    a.open = true;
-    return true;
+    });
+#endif
+}
+
+void Audio::update() {
+    Impl& a = *m_impl;
+    if (a.opening && a.openerDone.load(std::memory_order_acquire)) a.finishOpening(true);
 }
 
 void Audio::shutdown() {
     Impl& a = *m_impl;
+    if (a.opening) a.finishOpening(false);
     if (a.open) {
         Mix_HaltChannel(-1);
         a.freeMusic();
@@ -135,26 +310,13 @@ bool Audio::isDeviceOpen() const { return m_impl->open; }
 void Audio::playBackgroundMusic(const std::string& file, bool loop) {
     Impl& a = *m_impl;
     trace("music-play %s loop=%d", file.c_str(), loop ? 1 : 0);
-    if (!init()) {
+    a.musicFile = file;
+    a.musicLoop = loop;
+    if (a.opening || !init()) {
         a.musicState = Impl::MusicState::Playing;
         return;
     }
-    a.freeMusic();
-    a.musicState = Impl::MusicState::Stopped;
-    a.missingMusic.clear();
-    a.music = Mix_LoadMUS(dataPath(file).c_str());
-    if (!a.music) {
-        log("audio: cannot play music \"%s\": %s", file.c_str(), Mix_GetError());
-        a.missingMusic = file;
-        a.missingLoop = loop;
-        a.missingPaused = false;
-        return;
-    }
-    if (Mix_PlayMusic(a.music, loop ? -1 : 0) != 0) {
-        log("audio: cannot play music \"%s\": %s", file.c_str(), Mix_GetError());
-        return;
-    }
-    a.musicState = Impl::MusicState::Playing;
+    a.startMusic();
 }
 
 void Audio::retryMissingMusic() {
@@ -213,25 +375,21 @@ uint32_t Audio::playEffect(const std::string& file, bool loop, float pitch, floa
     uint32_t handle = ++a.lastHandle;
     if (handle == 0) handle = ++a.lastHandle;
     trace("effect-play %s id=%u loop=%d", file.c_str(), handle, loop ? 1 : 0);
-    init();
-    Mix_Chunk* chunk = a.chunk(file);
-    if (!chunk) return handle;
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0 || channel >= kChannels) {
-        log("audio: no free channel for \"%s\"", file.c_str());
+    if (a.opening) {
+        a.pending.push_back({handle, file, loop, pan, gain, false});
         return handle;
     }
-    a.channels[channel] = {handle, gain};
-    Mix_Volume(channel, mixerVolume(gain * a.effectsVolume));
-    float p = std::clamp(pan, -1.f, 1.f);
-    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - p))),
-                   static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + p))));
+    init();
+    a.startEffect(handle, file, loop, pan, gain);
     return handle;
 }
 
 void Audio::stopEffect(uint32_t id) {
     Impl& a = *m_impl;
     trace("effect-stop id=%u", id);
+    a.pending.erase(std::remove_if(a.pending.begin(), a.pending.end(),
+                                   [id](const Impl::PendingEffect& e) { return e.handle == id; }),
+                    a.pending.end());
     int channel = a.channelOf(id);
     if (channel < 0) return;
     Mix_HaltChannel(channel);
@@ -241,17 +399,20 @@ void Audio::stopEffect(uint32_t id) {
 void Audio::stopAllEffects() {
     Impl& a = *m_impl;
     trace("effect-stop-all");
+    a.pending.clear();
     if (a.open) Mix_HaltChannel(-1);
     for (Impl::Channel& channel : a.channels) channel.handle = 0;
 }
 
 void Audio::pauseAllEffects() {
     trace("effect-pause-all");
+    for (Impl::PendingEffect& e : m_impl->pending) e.paused = true;
     if (m_impl->open) Mix_Pause(-1);
 }
 
 void Audio::resumeAllEffects() {
     trace("effect-resume-all");
+    for (Impl::PendingEffect& e : m_impl->pending) e.paused = false;
     if (m_impl->open) Mix_Resume(-1);
 }
 
@@ -267,11 +428,19 @@ void Audio::setEffectsVolume(float volume) {
 float Audio::getEffectsVolume() const { return m_impl->effectsVolume; }
 
 void Audio::preloadEffect(const std::string& file) {
+    if (m_impl->opening) {
+        m_impl->pendingPreloads.push_back(file);
+        return;
+    }
     init();
     m_impl->chunk(file);
 }
 
-bool Audio::isEffectPlaying(uint32_t id) const { return m_impl->channelOf(id) >= 0; }
+bool Audio::isEffectPlaying(uint32_t id) const {
+    for (const Impl::PendingEffect& e : m_impl->pending)
+        if (e.handle == id) return true;
+    return m_impl->channelOf(id) >= 0;
+}
 
 int Audio::getEffectChannel(uint32_t id) const { return m_impl->channelOf(id); }
 

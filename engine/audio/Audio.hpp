@@ -5,8 +5,10 @@
 // Every call is traced ("effect-play FILE id=N loop=0|1", "music-volume V",
 // ...) whether or not a device is open, so tests and tours see what the game
 // asked for. Without any sound device the calls keep working silently.
-// Main thread only.
+// Main thread only (a device opened in the background is opened on a thread
+// of its own, but taken over and used only on the main thread).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -22,6 +24,17 @@ public:
     // dummy device is tried, so files are still decoded; when nothing opens,
     // returns false and sound stays off. Later calls return the first answer.
     bool init();
+    // Opens the mixer as init() does, but on a thread of its own, so that the
+    // window need not wait for the device. Until update() takes the device
+    // over, every call is remembered: music and effects asked for meanwhile
+    // start late (once it is open), an effect stopped meanwhile never starts.
+    // beforeOpening, if given, runs first on that thread. Where there are no
+    // threads (a page) the device is opened at once.
+    void openInBackground(std::function<void()> beforeOpening = nullptr);
+    // Takes over a device opened in the background once it is open (cheap
+    // when there is nothing to do); call it regularly on the main thread.
+    // When the device opens, an event is pushed that wakes the event loop.
+    void update();
     // Halts everything, frees the cached sounds and closes the device.
     void shutdown();
     bool isDeviceOpen() const;

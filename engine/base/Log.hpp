@@ -31,4 +31,9 @@ void traceToStderr();
 // Where trace() reads the engine time from (the director installs it).
 void setTraceClock(std::function<double()> clock);
 
+// text with its control characters (C0, DEL and UTF-8's C1) written as
+// \xHH, for messages that quote outside input: what they quote cannot steer
+// the terminal that shows them.
+std::string printable(const std::string& text);
+
 }  // namespace eng

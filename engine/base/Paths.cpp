@@ -51,6 +51,12 @@ void setDataDir(const std::string& dir) { dataDirRef() = withSlash(dir); }
 
 std::string dataPath(const std::string& name) { return dataDir() + name; }
 
+const char* notAFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+    return "not a regular file";
+}
+
 const std::string& writableDir() {
     std::string& dir = writableDirRef();
     if (dir.empty()) {

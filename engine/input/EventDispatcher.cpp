@@ -9,6 +9,7 @@
 #include "engine/scene/Layer.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/scene/Node.hpp"
+#include "engine/scene/Transition.hpp"
 
 namespace eng {
 
@@ -47,11 +48,19 @@ void rankSubtree(Node* node, bool shown, RankMap& ranks, size_t& counter) {
 }
 
 // Walked afresh for every event, so the order always matches what is drawn.
-RankMap rankRunningScene() {
+RankMap rankScene(Scene* scene) {
     RankMap ranks;
     size_t counter = 0;
-    if (Scene* scene = Director::getInstance()->getRunningScene()) rankSubtree(scene, true, ranks, counter);
+    if (scene) rankSubtree(scene, true, ranks, counter);
     return ranks;
+}
+
+// Keys go to the scene the player is heading for: during a fade, the one
+// fading in, which already runs.
+Scene* keyScene() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    if (auto* fade = dynamic_cast<TransitionFade*>(scene)) return fade->getInScene();
+    return scene;
 }
 
 }  // namespace
@@ -60,6 +69,8 @@ struct EventDispatcher::Impl {
     // Registration order; ties in the drawing order keep it.
     std::vector<RefPtr<EventListener>> listeners;
     std::map<int, std::shared_ptr<Touch>> touches;
+    // Keys that came while a scene change was pending: (released, code).
+    std::vector<std::pair<bool, int>> heldKeys;
 
     // A listener held for the length of its callback, with its node.
     struct Target {
@@ -79,8 +90,8 @@ struct EventDispatcher::Impl {
 
     // Live listeners of the running scene that pass keep(), front-most first.
     template <class Keep>
-    std::vector<Target> targets(bool needShown, Keep keep) const {
-        RankMap ranks = rankRunningScene();
+    std::vector<Target> targets(Scene* scene, bool needShown, Keep keep) const {
+        RankMap ranks = rankScene(scene);
         std::vector<std::pair<size_t, Target>> found;
         for (const RefPtr<EventListener>& l : listeners) {
             // Only nodes found in the graph are touched: a listener may outlive its node.
@@ -99,7 +110,7 @@ struct EventDispatcher::Impl {
 
     // Hidden listeners are left out unless they claimed the touch (claimedId >= 0).
     std::vector<Target> touchTargets(int claimedId) const {
-        return targets(claimedId < 0, [claimedId](const EventListener* l) {
+        return targets(Director::getInstance()->getRunningScene(), claimedId < 0, [claimedId](const EventListener* l) {
             auto* t = dynamic_cast<const EventListenerTouchOneByOne*>(l);
             return t && (claimedId < 0 || hasClaim(t, claimedId));
         });
@@ -156,9 +167,16 @@ struct EventDispatcher::Impl {
         }
     }
 
-    // Keys go to every key listener of the running scene, shown or not.
-    void sendKey(int keyCode, std::function<void(int)> EventListenerKeyboard::*handler) const {
-        std::vector<Target> receivers = targets(false, [](const EventListener* l) {
+    // Keys go to every key listener of their scene, shown or not; none is
+    // lost between two scenes.
+    void sendKey(bool released, int keyCode) {
+        if (Director::getInstance()->isSceneChangePending()) {
+            const std::pair<bool, int> key(released, keyCode);
+            if (std::find(heldKeys.begin(), heldKeys.end(), key) == heldKeys.end()) heldKeys.push_back(key);
+            return;
+        }
+        auto handler = released ? &EventListenerKeyboard::onKeyReleased : &EventListenerKeyboard::onKeyPressed;
+        std::vector<Target> receivers = targets(keyScene(), false, [](const EventListener* l) {
             return dynamic_cast<const EventListenerKeyboard*>(l) != nullptr;
         });
         for (const Target& target : receivers) {
@@ -255,6 +273,11 @@ void EventDispatcher::touchCancelled(int id, const Vec2& world) {
     m_impl->finishOrMove(id, finite(world) ? world : found->second->location, true, &EventListenerTouchOneByOne::onTouchCancelled);
 }
 
+void EventDispatcher::touchCancelled(int id) {
+    auto found = m_impl->touches.find(id);
+    if (found != m_impl->touches.end()) touchCancelled(id, found->second->location);
+}
+
 size_t EventDispatcher::listenerCount() const { return m_impl->listeners.size(); }
 
 void EventDispatcher::cancelAllTouches() {
@@ -263,12 +286,19 @@ void EventDispatcher::cancelAllTouches() {
     for (const auto& t : active) touchCancelled(t.first, t.second);
 }
 
-void EventDispatcher::keyPressed(int keyCode) {
-    m_impl->sendKey(keyCode, &EventListenerKeyboard::onKeyPressed);
+void EventDispatcher::keyPressed(int keyCode) { m_impl->sendKey(false, keyCode); }
+
+void EventDispatcher::keyReleased(int keyCode) { m_impl->sendKey(true, keyCode); }
+
+void EventDispatcher::releaseHeldKeys() {
+    std::vector<std::pair<bool, int>> held;
+    held.swap(m_impl->heldKeys);
+    // A key that starts another scene change holds the rest back again.
+    for (const auto& key : held) m_impl->sendKey(key.first, key.second);
 }
 
-void EventDispatcher::keyReleased(int keyCode) {
-    m_impl->sendKey(keyCode, &EventListenerKeyboard::onKeyReleased);
-}
+bool EventDispatcher::hasHeldKeys() const { return !m_impl->heldKeys.empty(); }
+
+void EventDispatcher::dropHeldKeys() { m_impl->heldKeys.clear(); }
 
 }  // namespace eng

@@ -7,7 +7,9 @@
 // only to listeners that claimed the touch. Listeners of nodes that are not
 // in the running scene are paused. A hidden node (or one under a hidden
 // ancestor) gets no touches; hidden while holding one, it gets that touch
-// cancelled. Keys reach every key listener of the running scene.
+// cancelled. Keys reach every key listener of the running scene; during a
+// fade, those of the scene fading in. A key that comes while a scene change
+// is pending is held and reaches the next scene once it runs.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -26,6 +28,7 @@ struct Touch {
     Vec2 location;
     Vec2 previousLocation;
     Vec2 startLocation;
+    int getId() const { return id; }
     Vec2 getLocation() const { return location; }
     Vec2 getPreviousLocation() const { return previousLocation; }
     Vec2 getStartLocation() const { return startLocation; }
@@ -90,10 +93,18 @@ public:
     void touchMoved(int id, const Vec2& world);
     void touchEnded(int id, const Vec2& world);
     void touchCancelled(int id, const Vec2& world);
+    // The system took the touch away: it ends where it was last seen.
+    void touchCancelled(int id);
     void keyPressed(int keyCode);
     void keyReleased(int keyCode);
     // Cancels every claimed touch (scene change, going to the background).
     void cancelAllTouches();
+    // Keys held back while a scene change was pending go out (the director
+    // calls this once the next scene runs). The same key pressed again or
+    // released again meanwhile counts once.
+    void releaseHeldKeys();
+    bool hasHeldKeys() const;
+    void dropHeldKeys();
     // Registered listeners, paused ones included.
     size_t listenerCount() const;
 

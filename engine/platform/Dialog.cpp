@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 
 namespace eng {
 
@@ -247,9 +248,10 @@ int askChoice(const std::string& title, const std::string& message,
               const std::vector<std::string>& buttons, int escapeIndex) {
     if (escapeIndex < 0 || escapeIndex >= static_cast<int>(buttons.size()) || !hasDisplay()) return -1;
     if (TTF_WasInit() == 0 && TTF_Init() != 0) return -1;
-    TTF_Font* font = dialogFont().empty() ? nullptr : TTF_OpenFont(dialogFont().c_str(), 22);
+    const char* odd = dialogFont().empty() ? "no dialog font set" : notAFile(dialogFont());
+    TTF_Font* font = odd ? nullptr : TTF_OpenFont(dialogFont().c_str(), 22);
     if (!font) {
-        log("no box can be shown: %s", dialogFont().empty() ? "no dialog font set" : TTF_GetError());
+        log("no box can be shown: %s", odd ? odd : TTF_GetError());
         return -1;
     }
     SDL_Window* game = SDL_GL_GetCurrentWindow();

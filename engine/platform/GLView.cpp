@@ -7,12 +7,15 @@
 #endif
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_opengles2.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/WindowSystem.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace eng {
@@ -23,9 +26,10 @@ std::string g_iconPath;
 // The icon is a nicety: a window without one still works.
 void applyIcon(SDL_Window* window) {
     if (g_iconPath.empty()) return;
-    SDL_Surface* icon = IMG_Load(g_iconPath.c_str());
+    const char* odd = notAFile(g_iconPath);
+    SDL_Surface* icon = odd ? nullptr : IMG_Load(g_iconPath.c_str());
     if (!icon) {
-        log("no window icon: %s", IMG_GetError());
+        log("no window icon: %s", odd ? odd : IMG_GetError());
         return;
     }
     SDL_SetWindowIcon(window, icon);
@@ -81,9 +85,10 @@ bool GLView::init(const std::string& name) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, g_attrs.depth);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, g_attrs.stencil);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_WINDOW_OPENGL | (m_headless ? SDL_WINDOW_HIDDEN
-                                                   : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!m_headless && opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // A window for full screen waits hidden until it fills the display.
+    const bool startFull = !m_headless && opts.fullscreen;
+    Uint32 flags = SDL_WINDOW_OPENGL | (m_headless || startFull ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) |
+                   (m_headless ? 0 : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     // Closing the window is a request the game answers (see requestClose), not an instant quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     int width = opts.frameWidth, height = opts.frameHeight;
@@ -138,6 +143,10 @@ bool GLView::init(const std::string& name) {
         applyIcon(window);
         // Small enough for any screen, big enough that the picture stays a picture.
         SDL_SetWindowMinimumSize(window, 150, 200);
+        if (startFull) {
+            setFullscreen(true);
+            SDL_ShowWindow(window);
+        }
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
         setWindowSize(static_cast<float>(w), static_cast<float>(h));
@@ -159,10 +168,18 @@ void GLView::setFrameSize(float width, float height) {
 void GLView::setWindowSize(float width, float height) {
     m_windowSize = Size(width, height);
     m_drawableSize = m_windowSize;
-    if (!m_headless && m_window) {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &w, &h);
-        if (w > 0 && h > 0) m_drawableSize = Size(static_cast<float>(w), static_cast<float>(h));
+    if (m_headless || !m_window) return;
+    auto* window = static_cast<SDL_Window*>(m_window);
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    if (w > 0 && h > 0) m_drawableSize = Size(static_cast<float>(w), static_cast<float>(h));
+    // What the window system has wins over SDL's record; its pixels are the
+    // drawable's, and input comes in the same units where it has no density.
+    int realW = 0, realH = 0;
+    if (realWindowSize(window, realW, realH)) {
+        const float density = m_windowSize.width > 0 ? m_drawableSize.width / m_windowSize.width : 1.f;
+        m_drawableSize = Size(static_cast<float>(realW), static_cast<float>(realH));
+        m_windowSize = Size(m_drawableSize.width / density, m_drawableSize.height / density);
     }
 }
 
@@ -186,13 +203,43 @@ uint32_t GLView::getWindowId() const {
 }
 
 bool GLView::isFullscreen() const {
-    return m_window && (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_window)) & SDL_WINDOW_FULLSCREEN) != 0;
+    return m_window &&
+           (m_fillsDisplay || (SDL_GetWindowFlags(static_cast<SDL_Window*>(m_window)) & SDL_WINDOW_FULLSCREEN) != 0);
 }
 
 void GLView::setFullscreen(bool on) {
-    if (m_headless || !m_window) return;
-    if (SDL_SetWindowFullscreen(static_cast<SDL_Window*>(m_window), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (m_headless || !m_window || on == isFullscreen()) return;
+    auto* window = static_cast<SDL_Window*>(m_window);
+    if (m_fillsDisplay || !windowManagerRuns(window)) {
+        fillDisplay(on);
+    } else if (SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         log("cannot %s full screen: %s", on ? "go to" : "leave", SDL_GetError());
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    setWindowSize(static_cast<float>(w), static_cast<float>(h));
+}
+
+void GLView::fillDisplay(bool on) {
+    // Nobody would carry out a request for full screen: the window covers
+    // the display itself, and goes back to where and how large it was.
+    auto* window = static_cast<SDL_Window*>(m_window);
+    if (on) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &bounds) != 0) {
+            log("cannot go to full screen: %s", SDL_GetError());
+            return;
+        }
+        SDL_GetWindowPosition(window, &m_windowed.x, &m_windowed.y);
+        SDL_GetWindowSize(window, &m_windowed.w, &m_windowed.h);
+        SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        SDL_SetWindowSize(window, bounds.w, bounds.h);
+        SDL_RaiseWindow(window);
+    } else {
+        SDL_SetWindowSize(window, m_windowed.w, m_windowed.h);
+        SDL_SetWindowPosition(window, m_windowed.x, m_windowed.y);
+    }
+    m_fillsDisplay = on;
 }
 
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
@@ -201,7 +248,14 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
 }
 
 void GLView::present() {
-    if (!m_headless && m_window) SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
+    if (!m_headless && m_window) {
+        SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
+    } else {
+        // Nothing to swap, but the frame's work goes to the driver all the
+        // same, as a swap would send it: a driver that queues it keeps
+        // everything it draws from (pictures let go included) until then.
+        glFlush();
+    }
 }
 
 }  // namespace eng

@@ -45,7 +45,9 @@ public:
     Size getWindowSize() const { return m_windowSize; }
     Size getDrawableSize() const { return m_drawableSize; }
     // The window now has this size in input coordinates (a resize, or a
-    // test pretending one); the drawable follows.
+    // test pretending one); the drawable follows. A real window takes its
+    // size from the window system where it can: SDL's record is not always
+    // what the window is.
     void setWindowSize(float width, float height);
     // Where the frame is shown: in input coordinates, origin top left...
     Rect getViewport() const { return letterbox(m_frame, m_windowSize); }
@@ -58,10 +60,13 @@ public:
     // The id that events name the window by (0 without a window).
     uint32_t getWindowId() const;
     bool isFullscreen() const;
-    // Fills the screen (or goes back to the window) keeping the frame's shape.
+    // Fills the screen (or goes back to the window, where and as large as it
+    // was) keeping the frame's shape; without a window manager the window
+    // covers the display itself.
     void setFullscreen(bool on);
 
-    // Shows the drawn frame (a window swaps buffers; off-screen does nothing).
+    // Shows the drawn frame (a window swaps buffers; off-screen the frame's
+    // work is only flushed to the driver).
     void present();
     // The framebuffer still holds the frame after present() (a window whose
     // swap keeps its pixels, or an off-screen surface, which never swaps).
@@ -72,6 +77,7 @@ public:
 private:
     GLView() = default;
     bool init(const std::string& name);
+    void fillDisplay(bool on);
     std::string m_name;
     Size m_frame;
     Size m_windowSize;
@@ -82,6 +88,11 @@ private:
     bool m_keepsPixels = false;
     void* m_window = nullptr;
     void* m_context = nullptr;
+    // Full screen made by covering the display, and the window it was before.
+    bool m_fillsDisplay = false;
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } m_windowed;
 };
 
 }  // namespace eng

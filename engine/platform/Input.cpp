@@ -22,6 +22,8 @@ void viewTouchUp(int id, const Vec2& view) {
     d->getEventDispatcher()->touchEnded(id, d->convertToGL(view));
 }
 
+void viewTouchCancel(int id) { Director::getInstance()->getEventDispatcher()->touchCancelled(id); }
+
 void keyDown(int keyCode) { Director::getInstance()->getEventDispatcher()->keyPressed(keyCode); }
 
 void keyUp(int keyCode) { Director::getInstance()->getEventDispatcher()->keyReleased(keyCode); }

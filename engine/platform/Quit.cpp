@@ -40,8 +40,11 @@ void catchStopSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal ends a run as Ctrl+C does.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    // A reader of the trace that stops early must not end the game: the
+    // writes fail quietly instead.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 int stopSignal() { return g_stopSignal; }

@@ -10,8 +10,9 @@ void requestQuit();
 // True once requestQuit() was called.
 bool quitRequested();
 
-// From now on SIGINT and SIGTERM only record their number; the loops and
-// tours stop at their next step and the program exits with 128 + signal.
+// From now on SIGINT, SIGTERM and SIGHUP only record their number; the
+// loops and tours stop at their next step and the program exits with
+// 128 + signal. SIGPIPE is ignored: a write to a closed pipe just fails.
 void catchStopSignals();
 // The stop signal that arrived, or 0.
 int stopSignal();

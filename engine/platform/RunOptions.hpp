@@ -10,6 +10,10 @@ namespace eng {
 class Application;
 class TourHost;
 
+// Below this the phone is too small to be played or even seen (and the
+// window would not shrink to it).
+constexpr int kMinFrameSide = 150;
+
 struct RunOptions {
     int frameWidth = 768;
     int frameHeight = 1024;

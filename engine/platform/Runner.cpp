@@ -31,6 +31,7 @@
 #include "engine/base/Random.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/platform/Tour.hpp"
+#include "engine/platform/TouchEvents.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace eng {
@@ -38,13 +39,6 @@ namespace {
 
 RunOptions g_options;
 constexpr float kHeadlessStep = 1.f / 60.f;
-
-bool parseInt(const std::string& s, long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = std::strtol(s.c_str(), &end, 10);
-    return end && *end == '\0';
-}
 
 // Draws the running scene and writes the frame as a PNG of the frame size.
 bool writeShot(const std::string& file) {
@@ -55,6 +49,14 @@ bool writeShot(const std::string& file) {
     return savePng(file, image);
 }
 
+// What the window's events ask of the loop besides input.
+struct WindowNeeds {
+    bool compose = false;  // input went in: the scene may look different
+    bool present = false;  // the window lost its picture
+};
+
+bool pumpEvents(Application& app, WindowNeeds& needs);
+
 class ProgramTourHost : public TourHost {
 public:
     ProgramTourHost(Application& app, bool skipFrames) : m_app(app), m_pacer(kHeadlessStep), m_skip(skipFrames) {
@@ -63,6 +65,10 @@ public:
     }
     void stepFrame() override {
         Director* d = Director::getInstance();
+        // Touches a host handed in (the Android activity's) arrive between frames, as in the window.
+        WindowNeeds needs;
+        pumpEvents(m_app, needs);
+        if (m_skip && needs.compose) look();
         if (!d->isAnimating()) return;
         d->step(kHeadlessStep);
         ++m_frame;
@@ -109,19 +115,20 @@ private:
 bool readTour(const std::string& script, std::vector<TourCommand>& commands) {
     struct stat st {};
     if (::stat(script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "toyphone: the script %s is a folder, not a file\n", script.c_str());
+        std::fprintf(stderr, "toyphone: the script %s is a folder, not a file\n", printable(script).c_str());
         return false;
     }
     std::ifstream in(script);
     if (!in) {
-        std::fprintf(stderr, "toyphone: cannot read the script %s: %s\n", script.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "toyphone: cannot read the script %s: %s\n", printable(script).c_str(),
+                     std::strerror(errno));
         return false;
     }
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
     if (!parseTour(text.str(), commands, error)) {
-        std::fprintf(stderr, "toyphone: %s: %s\n", script.c_str(), error.c_str());
+        std::fprintf(stderr, "toyphone: %s: %s\n", printable(script).c_str(), error.c_str());
         return false;
     }
     return true;
@@ -137,12 +144,6 @@ int keyCodeFor(SDL_Keycode key) {
             return -1;
     }
 }
-
-// What the window's events ask of the loop besides input.
-struct WindowNeeds {
-    bool compose = false;  // input went in: the scene may look different
-    bool present = false;  // the window lost its picture
-};
 
 // Window events to engine input; returns false when the program should end.
 bool pumpEvents(Application& app, WindowNeeds& needs) {
@@ -168,20 +169,6 @@ bool pumpEvents(Application& app, WindowNeeds& needs) {
                     viewTouchUp(0, Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 needs.compose = true;
                 break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Finger positions are fractions of the whole window, bands included.
-                Size window = d->getOpenGLView()->getWindowSize();
-                Vec2 view(e.tfinger.x * window.width, e.tfinger.y * window.height);
-                // One finger: the first finger down drives the game.
-                int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff) + 1;
-                if (e.type == SDL_FINGERDOWN) viewTouchDown(id, view);
-                else if (e.type == SDL_FINGERMOTION) viewTouchMove(id, view);
-                else viewTouchUp(id, view);
-                needs.compose = true;
-                break;
-            }
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
                     d->getOpenGLView()->setFullscreen(!d->getOpenGLView()->isFullscreen());
@@ -223,8 +210,12 @@ bool pumpEvents(Application& app, WindowNeeds& needs) {
                 app.applicationWillEnterForeground();
                 needs.compose = needs.present = true;
                 break;
-            default:
+            default: {
+                // Each finger with its own id, and the cancels SDL has no event for.
+                const Size window = d->getOpenGLView()->getWindowSize();
+                if (dispatchTouchEvent(e, window.width, window.height)) needs.compose = true;
                 break;
+            }
         }
     }
     return true;
@@ -257,6 +248,8 @@ int runWindowed(Application& app) {
     WindowNeeds needs;
     needs.compose = needs.present = true;
     bool wasAnimating = d->isAnimating();
+    // For timing the start (tools/start_time.py): the process ends once its first frame is shown.
+    const bool quitAfterFirstFrame = std::getenv("TOYPHONE_QUIT_AFTER_FIRST_FRAME") != nullptr;
     while (!quitRequested() && stopSignal() == 0) {
         const double now = secondsNow();
         if (d->isAnimating()) {
@@ -285,7 +278,13 @@ int runWindowed(Application& app) {
             pacer.show();
             view->present();
             pacer.swapped();
+            if (quitAfterFirstFrame) {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            }
         }
+        // A device that opened meanwhile starts what was asked of it, once the frame is out.
+        Audio::instance().update();
         needs = WindowNeeds();
         wakeAt = origin + static_cast<double>(stepped + 1 + static_cast<uint64_t>(pacer.quietFrames())) * frame;
         const double wait = wakeAt - secondsNow();
@@ -308,7 +307,7 @@ int runHeadless(Application& app, const RunOptions& options) {
     std::string error;
     ProgramTourHost host(app, options.skipFrames);
     if (!runTour(commands, host, error)) {
-        std::fprintf(stderr, "toyphone: %s: %s\n", options.script.c_str(), error.c_str());
+        std::fprintf(stderr, "toyphone: %s: %s\n", printable(options.script).c_str(), error.c_str());
         return stopSignal() ? stoppedStatus() : 3;
     }
     return 0;
@@ -468,6 +467,7 @@ int runInBrowser(Application& app, const RunOptions& options) {
     BrowserLoop& b = browserLoop();
     b.app = &app;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
+    listenForPageTouchCancels();
     if (!options.script.empty()) {
         std::vector<TourCommand> commands;
         if (!readTour(options.script, commands)) return 2;
@@ -516,114 +516,6 @@ EMSCRIPTEN_KEEPALIVE void toyphone_data_arrived() {
 }
 }
 #endif
-
-bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--help" || arg == "-h") {
-            o.help = true;
-            return true;
-        } else if (arg == "--version") {
-            o.version = true;
-            return true;
-        } else if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--fullscreen") {
-            o.fullscreen = true;
-        } else if (arg == "--trace") {
-            o.trace = true;
-        } else if (arg == "--size") {
-            if (!value(v)) return false;
-            size_t x = v.find('x');
-            long w = 0, h = 0;
-            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) ||
-                w <= 0 || h <= 0 || w > 16384 || h > 16384) {
-                error = "--size takes WxH, e.g. 768x1024";
-                return false;
-            }
-            o.frameWidth = static_cast<int>(w);
-            o.frameHeight = static_cast<int>(h);
-        } else if (arg == "--script") {
-            if (!value(o.script)) return false;
-            if (o.script.empty()) {
-                error = "--script needs a file name";
-                return false;
-            }
-        } else if (arg == "--clock") {
-            if (!value(v)) return false;
-            size_t colon = v.find(':');
-            long h = -1, m = -1;
-            if (colon == std::string::npos || !parseInt(v.substr(0, colon), h) ||
-                !parseInt(v.substr(colon + 1), m) || h < 0 || h > 23 || m < 0 || m > 59) {
-                error = "--clock takes HH:MM, e.g. 09:05";
-                return false;
-            }
-            o.hasClock = true;
-            o.clockHour = static_cast<int>(h);
-            o.clockMinute = static_cast<int>(m);
-        } else if (arg == "--seed") {
-            long s = 0;
-            if (!value(v) || !parseInt(v, s) || s < 0 || s > 0xFFFFFFFFL) {
-                error = "--seed takes a whole number from 0 to 4294967295";
-                return false;
-            }
-            o.hasSeed = true;
-            o.seed = static_cast<uint32_t>(s);
-        } else if (arg == "--writable") {
-            if (!value(o.writable)) return false;
-            if (o.writable.empty()) {
-                error = "--writable needs a folder name";
-                return false;
-            }
-        } else if (arg == "--skip-frames") {
-            o.skipFrames = true;
-        } else {
-            error = "unknown option " + arg;
-            return false;
-        }
-    }
-    // A tour's timing and screenshots come from fixed steps on an off-screen
-    // frame (or, in a page, on its canvas).
-#ifndef __EMSCRIPTEN__
-    if (!o.script.empty() && !o.headless) {
-        error = "--script needs --headless";
-        return false;
-    }
-#endif
-    if (o.skipFrames && !o.headless) {
-        error = "--skip-frames needs --headless (the window always skips unchanged frames)";
-        return false;
-    }
-    if (o.fullscreen && o.headless) {
-        error = "--fullscreen needs a window; leave out --headless";
-        return false;
-    }
-    return true;
-}
-
-const char* runOptionsHelp() {
-    return "  --fullscreen       fill the screen (F11 switches between window and full screen)\n"
-           "  --size WxH         frame size in pixels, the shape the phone is laid out for (default 768x1024)\n"
-           "  --headless         no window and no sound device; time advances in 1/60 s steps\n"
-           "  --script FILE      with --headless: run the tour FILE, then exit\n"
-           "  --trace            one line per engine event on standard error\n"
-           "  --clock HH:MM      a fixed start time for the phone's clock\n"
-           "  --seed N           repeatable random numbers\n"
-           "  --writable DIR     where Image_Save.png is written\n"
-           "  --skip-frames      with --headless: draw only the frames the window would (when something\n"
-           "                     changed) and shoot what it would show\n"
-           "  --help             print this help and exit\n"
-           "  --version          print the version and exit\n";
-}
 
 const RunOptions& runOptions() { return g_options; }
 
@@ -680,7 +572,11 @@ int startApplication(Application& app, const RunOptions& options) {
         SDL_Quit();
         return ended(1);
     }
-    Audio::instance().init();
+    // The window need not wait for the sound device; a run without one gets the dummy device at once.
+    if (options.headless)
+        Audio::instance().init();
+    else
+        Audio::instance().openInBackground();
     app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching() || !Director::getInstance()->getOpenGLView()) {
         std::fprintf(stderr, "toyphone: the application did not start\n");
@@ -689,7 +585,11 @@ int startApplication(Application& app, const RunOptions& options) {
     return 0;
 }
 
-void finishApplication() { Director::getInstance()->reset(); }
+void finishApplication() {
+    Director::getInstance()->reset();
+    // Also ends a device still opening, whose thread must not outlive the program's libraries.
+    Audio::instance().shutdown();
+}
 
 std::unique_ptr<TourHost> programTourHost(Application& app) { return std::make_unique<ProgramTourHost>(app, false); }
 

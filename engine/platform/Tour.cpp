@@ -5,8 +5,10 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/base/Log.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/input/EventDispatcher.hpp"
+#include "engine/platform/GateAnswer.hpp"
 #include "engine/platform/Input.hpp"
 
 namespace eng {
@@ -22,7 +24,11 @@ const Shape kShapes[] = {
     {"wait", 1, false}, {"tap", 2, false},  {"down", 2, false},       {"move", 2, false},
     {"up", 2, false},   {"drag", 5, false}, {"back", 0, false},       {"background", 0, false},
     {"foreground", 0, false}, {"shot", 0, true},
+    {"gate", 0, true},
 };
+// What "finger N" may be followed by.
+const Shape kFingerShapes[] = {{"down", 2, false}, {"move", 2, false}, {"up", 2, false}, {"cancel", 0, false}};
+constexpr int kFingers = 10;
 
 constexpr float kFrame = 1.f / 60.f;
 // Points this far from the origin lie far outside any frame (the design area
@@ -50,20 +56,43 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
         std::string name;
         if (!(words >> name)) continue;
         const std::string where = "line " + std::to_string(lineNo) + ": ";
-        const Shape* shape = nullptr;
-        for (const Shape& s : kShapes)
-            if (name == s.name) shape = &s;
-        if (!shape) {
-            error = where + "unknown command '" + name + "'";
-            return false;
-        }
         TourCommand cmd;
         cmd.line = lineNo;
+        const Shape* shape = nullptr;
+        if (name == "finger") {
+            std::string number;
+            words >> number;
+            const bool digits = !number.empty() && number.size() <= 2 &&
+                                std::all_of(number.begin(), number.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+            cmd.finger = digits ? std::stoi(number) : 0;
+            if (cmd.finger < 1 || cmd.finger > kFingers) {
+                error = where + "'finger' needs a finger from 1 to " + std::to_string(kFingers);
+                return false;
+            }
+            words >> name;
+            for (const Shape& s : kFingerShapes)
+                if (name == s.name) shape = &s;
+            if (!shape) {
+                error = where + "'finger " + number + "' needs down, move, up or cancel";
+                return false;
+            }
+        } else {
+            for (const Shape& s : kShapes)
+                if (name == s.name) shape = &s;
+        }
+        if (!shape) {
+            error = where + "unknown command '" + printable(name) + "'";
+            return false;
+        }
         cmd.name = name;
         for (int i = 0; i < shape->numbers; ++i) {
             float v;
             if (!(words >> v) || !std::isfinite(v)) {
-                error = where + "'" + name + "' needs " + std::to_string(shape->numbers) + " numbers";
+                // A number too large for a float reads as the largest one (or as infinity).
+                const bool huge = std::fabs(v) >= std::numeric_limits<float>::max();
+                error = where + "'" + name + "' " +
+                        (huge ? "has a number out of range"
+                              : "needs " + std::to_string(shape->numbers) + " numbers");
                 return false;
             }
             const bool isTime = (name == "wait" || name == "drag") && i == shape->numbers - 1;
@@ -73,13 +102,18 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
             }
             cmd.numbers.push_back(v);
         }
-        if (shape->file && !(words >> cmd.file)) {
+        if (name == "gate") {
+            if (!(words >> cmd.file) || (cmd.file != "pass" && cmd.file != "stay")) {
+                error = where + "'gate' needs pass or stay";
+                return false;
+            }
+        } else if (shape->file && !(words >> cmd.file)) {
             error = where + "'" + name + "' needs a file name";
             return false;
         }
         std::string extra;
         if (words >> extra) {
-            error = where + "unexpected '" + extra + "'";
+            error = where + "unexpected '" + printable(extra) + "'";
             return false;
         }
         if (name == "wait" || name == "drag") {
@@ -119,9 +153,10 @@ void TourPlayer::finishCommand() {
 
 TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& error) {
     bool stop = false;
-    // A touch or key goes in, and the host hears of it.
-    auto input = [&host](void (*event)(int, const Vec2&), float x, float y) {
-        event(0, toView(x, y));
+    // A touch or key goes in, and the host hears of it. Finger N is touch N - 1.
+    int finger = 0;
+    auto input = [&host, &finger](void (*event)(int, const Vec2&), float x, float y) {
+        event(finger, toView(x, y));
         host.afterInput();
     };
     // Steps one frame of the budget; false when the budget is spent or the
@@ -146,6 +181,7 @@ TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& 
     for (; m_next < m_commands.size(); finishCommand()) {
         const TourCommand& c = m_commands[m_next];
         const std::vector<float>& n = c.numbers;
+        finger = c.finger - 1;
         if (host.stopRequested()) {
             stop = true;
             return halt();
@@ -168,6 +204,9 @@ TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& 
             input(viewTouchMove, n[0], n[1]);
         } else if (c.name == "up") {
             input(viewTouchUp, n[0], n[1]);
+        } else if (c.name == "cancel") {
+            viewTouchCancel(finger);
+            host.afterInput();
         } else if (c.name == "drag") {
             const Vec2 a(n[0], n[1]), b(n[2], n[3]);
             const int total = std::max(1, framesFor(n[4]));
@@ -191,9 +230,11 @@ TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& 
             host.background();
         } else if (c.name == "foreground") {
             host.foreground();
+        } else if (c.name == "gate") {
+            setGateAnswer(c.file == "pass");
         } else if (c.name == "shot") {
             if (!host.shot(c.file)) {
-                error = "line " + std::to_string(c.line) + ": cannot write " + c.file;
+                error = "line " + std::to_string(c.line) + ": cannot write " + printable(c.file);
                 return Status::Failed;
             }
             finishCommand();

@@ -1,8 +1,12 @@
 #pragma once
 // Tour scripts: one command per line, driving the real program headless.
 //   wait S | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 S |
-//   back | background | foreground | shot FILE      (# starts a comment)
-// X and Y are world coordinates (design units, origin bottom left).
+//   back | background | foreground | shot FILE | gate pass|stay
+//   finger N down X Y | finger N move X Y | finger N up X Y | finger N cancel
+//                                                    (# starts a comment)
+// X and Y are world coordinates (design units, origin bottom left). The
+// one-finger commands are finger 1; fingers run from 1 to 10. gate answers
+// the grown-up questions that follow (engine/platform/GateAnswer.hpp).
 #include <string>
 #include <vector>
 
@@ -10,7 +14,9 @@ namespace eng {
 
 struct TourCommand {
     int line = 0;
+    // For "finger N down X Y": "down", with finger N.
     std::string name;
+    int finger = 1;
     std::vector<float> numbers;
     std::string file;
 };

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/base/Log.hpp"
+#include "engine/base/PendingFile.hpp"
 
 namespace eng {
 namespace {
@@ -73,37 +74,22 @@ bool savePng(const std::string& path, const Image& image) {
     // A temporary file of this save alone, in the same folder so that the
     // rename is atomic: another copy of the game saving at the same time
     // never renames a file that is still being written.
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return failed(std::strerror(errno));
-    // The mode a plain new file would get, but always the owner's to read:
-    // the host reads it as the same user (and a browser's umask masks all).
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, (0666 & ~mask) | S_IRUSR | S_IWUSR);
-    FILE* file = ::fdopen(fd, "wb");
+    PendingFile pending;
+    std::string why;
+    if (!pending.create(path, why)) return failed(why.c_str());
+    // stdio gets a descriptor of its own: the pending file keeps its lock until it is in place.
+    const int fd = ::dup(pending.fd());
+    FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (!file) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
         return failed(std::strerror(err));
     }
     bool ok = encodePng(file, image, path);
-    struct stat written {};
-    if (ok && (std::fflush(file) != 0 || std::ferror(file) || ::fsync(fd) != 0 || ::fstat(fd, &written) != 0))
-        ok = failed(std::strerror(errno));
+    if (ok && (std::fflush(file) != 0 || std::ferror(file))) ok = failed(std::strerror(errno));
     if (std::fclose(file) != 0 && ok) ok = failed(std::strerror(errno));
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) ok = failed(std::strerror(errno));
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Only a picture this save wrote may be handed on.
-    struct stat published {};
-    if (::stat(path.c_str(), &published) != 0 || published.st_ino != written.st_ino ||
-        published.st_dev != written.st_dev)
-        return failed("another program replaced it at once");
-    return true;
+    if (ok && !pending.replace(path, why)) ok = failed(why.c_str());
+    return ok;
 }
 
 }  // namespace eng

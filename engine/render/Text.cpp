@@ -36,9 +36,11 @@ TTF_Font* font(const std::string& file, int size, bool bold) {
     FontKey key{file, size, bold};
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(dataPath(file).c_str(), size);
+    const std::string path = dataPath(file);
+    const char* odd = notAFile(path);
+    TTF_Font* f = odd ? nullptr : TTF_OpenFont(path.c_str(), size);
     if (!f) {
-        log("cannot load font \"%s\": %s", file.c_str(), TTF_GetError());
+        log("cannot load font \"%s\": %s", file.c_str(), odd ? odd : TTF_GetError());
     } else if (bold) {
         TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     }

@@ -15,6 +15,7 @@
 
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
+#include "engine/render/PicturePrefetch.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace eng {
@@ -225,6 +226,10 @@ void readHeaderWarning(png_structp, png_const_charp) {}
 // that size; if not, why. libpng reads the header only, up to the first
 // pixel data.
 bool checkDeclaredSize(const std::string& path, std::string& why, int& width, int& height) {
+    if (const char* odd = notAFile(path)) {
+        why = odd;
+        return false;
+    }
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
         why = std::strerror(errno);
@@ -243,7 +248,14 @@ bool checkDeclaredSize(const std::string& path, std::string& why, int& width, in
     }
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
+        // libpng keeps the declared size before it judges it, and says only
+        // "Invalid IHDR data" of one beyond the limit.
+        const png_uint_32 declaredWidth = info ? png_get_image_width(png, info) : 0;
+        const png_uint_32 declaredHeight = info ? png_get_image_height(png, info) : 0;
         png_destroy_read_struct(&png, &info, nullptr);
+        if (declaredWidth > kLargestSide || declaredHeight > kLargestSide)
+            why = std::to_string(declaredWidth) + " x " + std::to_string(declaredHeight) + " pixels, more than " +
+                  std::to_string(kLargestSide) + " on a side";
         if (why.empty()) why = "a broken PNG header";
         return false;
     }
@@ -337,10 +349,18 @@ Texture* TextureCache::get(const std::string& file) {
     auto it = m_textures.find(file);
     if (it != m_textures.end()) return it->second.get();
     Texture* texture = nullptr;
+    PrefetchedPicture ahead;
+    const Prefetched prefetched = takePrefetchedPicture(file, ahead);
     const std::string path = dataPath(file);
     std::string why;
     int width = 0, height = 0;
-    if (!checkDeclaredSize(path, why, width, height)) {
+    if (prefetched == Prefetched::Ready) {
+        // Decoded already, while the window was made: uploaded at once.
+        texture = Texture::createFromPixels(ahead.width, ahead.height, ahead.pixels.data());
+        if (!texture) log("cannot load picture \"%s\": no texture", file.c_str());
+    } else if (prefetched == Prefetched::Failed) {
+        // Logged where it was decoded.
+    } else if (!checkDeclaredSize(path, why, width, height)) {
         log("cannot load picture \"%s\": %s", path.c_str(), why.c_str());
     } else {
         texture = Texture::createPending(path, width, height);

@@ -112,6 +112,13 @@ void Director::step(float dt) {
     m_actions->update(dt);
     m_scheduler->update(dt);
     if (m_next) setNextScene();
+    // Each round sends at least one held key, so this ends. A key's scene
+    // change comes at once, not a frame of the old scene later.
+    while (m_events->hasHeldKeys()) {
+        m_events->releaseHeldKeys();
+        if (!m_next) break;
+        setNextScene();
+    }
     AutoreleasePool::drain();
     if (m_sceneWent) {
         m_sceneWent = false;
@@ -149,6 +156,7 @@ double Director::quietTime() const {
 
 void Director::reset() {
     m_events->cancelAllTouches();
+    m_events->dropHeldKeys();
     if (m_running) {
         m_running->onExit();
         m_running->cleanup();

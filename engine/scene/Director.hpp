@@ -45,9 +45,12 @@ public:
     // is a transition (TransitionFade), which swaps at its end.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return m_running.get(); }
+    // A replaced scene waits for the next step to go.
+    bool isSceneChangePending() const { return static_cast<bool>(m_next); }
     bool isSendCleanupToScene() const { return true; }
 
-    // One frame: pending scene swap, actions, timers, then the pool drain.
+    // One frame: actions, timers, the pending scene swap, keys held back
+    // meanwhile, then the pool drain.
     // After a scene has gone, the pictures no scene uses are let go.
     void step(float dt);
     // Draws the running scene into the current framebuffer (before the

@@ -171,7 +171,12 @@ bool ParticleSystem::init(const std::string& plistFile) {
 }
 
 bool ParticleSystem::load(const std::string& plistFile) {
-    std::ifstream in(dataPath(plistFile), std::ios::binary);
+    const std::string path = dataPath(plistFile);
+    if (const char* odd = notAFile(path)) {
+        log("cannot load particles \"%s\": %s", plistFile.c_str(), odd);
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         log("cannot load particles \"%s\": no such file", plistFile.c_str());
         return false;

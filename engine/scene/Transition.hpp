@@ -2,7 +2,7 @@
 // Scene changes through a colour: the outgoing scene fades into the colour
 // during the first half, the incoming scene out of it during the second.
 // The incoming scene starts running when the transition starts; touches are
-// not delivered while it lasts.
+// not delivered while it lasts, keys go to the incoming scene.
 #include "engine/scene/Layer.hpp"
 
 namespace eng {

@@ -52,14 +52,24 @@ bool Button::hitTest(const Vec2& world) const {
 }
 
 bool Button::touchBegan(Touch* touch) {
-    if (!m_enabled || !m_touchEnabled || m_pressed || !hitTest(touch->getLocation())) return false;
+    if (!m_enabled || !m_touchEnabled || m_touched || !hitTest(touch->getLocation())) return false;
+    m_touched = true;
+    m_scroll = RefPtr<ScrollView>(enclosingScrollView(this));
+    const bool listMoving = m_scroll && m_scroll->isMoving();
+    if (m_scroll) m_scroll->handleTouchBegan(*touch);
+    // What glides under the finger was not aimed at: the touch stops the
+    // list, and the finger may drag it on.
+    m_scrollTookOver = listMoving;
+    if (listMoving) return true;
     m_pressed = true;
     m_highlighted = true;
-    m_scrollTookOver = false;
-    m_scroll = RefPtr<ScrollView>(enclosingScrollView(this));
-    if (m_scroll) m_scroll->handleTouchBegan(*touch);
+    m_pressOffset = m_scroll ? m_scroll->getInnerContainerPosition() : Vec2();
     emit(TouchEventType::Began);
     return true;
+}
+
+bool Button::slidAway() const {
+    return m_scroll && m_scroll->getInnerContainerPosition().distance(m_pressOffset) > ScrollView::kDragThreshold;
 }
 
 void Button::touchMoved(Touch* touch) {
@@ -73,16 +83,23 @@ void Button::touchMoved(Touch* touch) {
         emit(TouchEventType::Canceled);
         return;
     }
+    if (slidAway()) {
+        m_pressed = m_highlighted = false;
+        emit(TouchEventType::Canceled);
+        return;
+    }
     m_highlighted = hitTest(touch->getLocation());
     emit(TouchEventType::Moved);
 }
 
 void Button::touchEnded(Touch* touch, bool cancelled) {
     RefPtr<ScrollView> scroll = m_scroll;
+    const bool slid = slidAway();
     m_scroll.reset();
+    m_touched = false;
     if (scroll) scroll->handleTouchEnded(*touch);
     if (!m_pressed) return;
-    bool onButton = !cancelled && hitTest(touch->getLocation());
+    bool onButton = !cancelled && !slid && hitTest(touch->getLocation());
     m_pressed = m_highlighted = false;
     emit(onButton ? TouchEventType::Ended : TouchEventType::Canceled);
 }
@@ -97,6 +114,7 @@ void Button::emit(TouchEventType type) {
 
 void Button::releasePress() {
     m_pressed = m_highlighted = false;
+    m_touched = false;
     m_scrollTookOver = false;
     m_scroll.reset();
 }

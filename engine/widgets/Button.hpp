@@ -3,7 +3,9 @@
 // It claims and swallows a touch that goes down on its bounding box (in its
 // parent's coordinates) and reports the touch through one callback: Began,
 // Moved while held, Ended when released on the button, Canceled when released
-// after sliding off or when an enclosing ScrollView takes the drag over.
+// after sliding off, when the touch is cancelled, or when an enclosing
+// ScrollView takes the drag over or slides the button away under the finger.
+// One finger at a time; a touch on a moving ScrollView only stops it.
 // Tint and opacity apply to the pictures; children are drawn on top of them.
 #include <functional>
 #include <string>
@@ -59,6 +61,8 @@ private:
     void touchEnded(Touch* touch, bool cancelled);
     void emit(TouchEventType type);
     void releasePress();
+    // The content moved under the resting finger since the press began.
+    bool slidAway() const;
 
     TouchCallback m_callback;
     float m_zoom = 0.1f;
@@ -66,9 +70,13 @@ private:
     bool m_touchEnabled = true;
     bool m_highlighted = false;
     bool m_pressed = false;
-    // The enclosing scroll view of the current press, and whether it took over.
+    // A finger is on the button, pressing it or handed to the scroll view.
+    bool m_touched = false;
+    // The enclosing scroll view of the current touch, whether it took over,
+    // and where its content stood when the press began.
     RefPtr<ScrollView> m_scroll;
     bool m_scrollTookOver = false;
+    Vec2 m_pressOffset;
 };
 
 }  // namespace eng

@@ -11,7 +11,10 @@
 // handleTouch* calls; once the finger has moved more than kDragThreshold along
 // the scroll direction the view takes the drag over and the widget cancels
 // its press. A released drag glides on with the finger's last speed and
-// slows down; it stops at an end (springing back there with bounce).
+// slows down; it stops at an end (springing back there with bounce). A touch
+// on a moving view only stops it: the widget under the finger is not pressed,
+// and a press whose content slides away under a resting finger (another
+// finger drags, a glide) is cancelled.
 #include <deque>
 
 #include "engine/scene/Node.hpp"
@@ -63,6 +66,8 @@ public:
     void jumpToRight() { scrollToRight(0.f, false); }
     bool isAutoScrolling() const { return m_anim.active || m_glide.active; }
     bool isDragging() const { return m_dragging; }
+    // Scrolling over time, gliding, springing back or following a finger.
+    bool isMoving() const { return isAutoScrolling() || m_dragging; }
 
     // Whether a world point lies inside the visible rectangle.
     bool isPointInView(const Vec2& world) const;

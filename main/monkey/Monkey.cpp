@@ -116,13 +116,18 @@ void Monkey::noteMemory() {
     if (m_settings.memoryEvery <= 0) return;
     const double now = Director::getInstance()->getTime();
     if (now < m_nextMemory) return;
-    // The heap in use tells growth of live data from pages the allocator keeps after a peak.
-    m_memory.push_back({now / 3600, residentKb(), heapInUseKb(), TextureCache::instance().size()});
-    const MemorySample& m = m_memory.back();
-    std::printf("memory %8.2f h %9ld kB resident %9zu kB heap in use %4zu pictures\n", m.hours, m.residentKb,
-                m.heapKb, m.pictures);
-    std::fflush(stdout);
+    recordMemory(false);
     while (m_nextMemory <= now) m_nextMemory += m_settings.memoryEvery * 3600;
+}
+
+void Monkey::recordMemory(bool home) {
+    // The heap in use tells growth of live data from pages the allocator keeps after a peak.
+    m_memory.push_back({Director::getInstance()->getTime() / 3600, residentKb(), heapInUseKb(),
+                        TextureCache::instance().size(), home});
+    const MemorySample& m = m_memory.back();
+    std::printf("memory %8.2f h %9ld kB resident %9zu kB heap in use %4zu pictures%s\n", m.hours, m.residentKb,
+                m.heapKb, m.pictures, home ? " (home, a turn begins)" : "");
+    std::fflush(stdout);
 }
 
 std::vector<Rect> Monkey::targets() const {
@@ -180,8 +185,15 @@ std::string Monkey::randomEvent(bool mayGoBack) {
     const double r = uniform(0, 1);
     const Vec2 p = randomPoint();
     std::string lines;
-    if (r < 0.40) {
+    if (r < 0.34) {
         lines = "tap " + point(p) + "\n";
+    } else if (r < 0.42) {
+        lines = severalFingers();
+    } else if (r < 0.46) {
+        // A touch the system takes away mid-way.
+        const Vec2 q(p.x + static_cast<float>(uniform(-80, 80)), p.y + static_cast<float>(uniform(-80, 80)));
+        lines = "down " + point(p) + format("\nwait %.2f\n", uniform(0.0, 0.5)) + "move " + point(q) +
+                "\nfinger 1 cancel\n";
     } else if (r < 0.58) {
         Vec2 q = chance(0.5) ? Vec2(p.x + static_cast<float>(uniform(-150, 150)), p.y + static_cast<float>(uniform(-150, 150)))
                              : randomPoint();
@@ -212,6 +224,37 @@ std::string Monkey::randomEvent(bool mayGoBack) {
     return lines + pause();
 }
 
+std::string Monkey::severalFingers() {
+    auto point = [](const Vec2& p) { return format("%.1f %.1f", p.x, p.y); };
+    const int count = std::uniform_int_distribution<int>(2, 5)(m_random);
+    std::vector<Vec2> at;
+    std::string lines;
+    // Together or one after another, some aimed at the same piece.
+    for (int f = 1; f <= count; ++f) {
+        at.push_back(f > 1 && chance(0.2) ? at.front() : randomPoint());
+        lines += format("finger %d down ", f) + point(at.back()) + "\n";
+        if (chance(0.4)) lines += format("wait %.2f\n", uniform(0.0, 0.3));
+    }
+    for (int i = std::uniform_int_distribution<int>(0, 6)(m_random); i > 0; --i) {
+        const int f = std::uniform_int_distribution<int>(1, count)(m_random);
+        Vec2& q = at[static_cast<size_t>(f - 1)];
+        q = Vec2(q.x + static_cast<float>(uniform(-80, 80)), q.y + static_cast<float>(uniform(-80, 80)));
+        lines += format("wait %.2f\nfinger %d move ", uniform(0.0, 0.1), f) + point(q) + "\n";
+    }
+    // Every finger leaves, in any order, now and then taken away instead.
+    std::vector<int> order;
+    for (int f = 1; f <= count; ++f) order.push_back(f);
+    std::shuffle(order.begin(), order.end(), m_random);
+    for (int f : order) {
+        if (chance(0.15))
+            lines += format("finger %d cancel\n", f);
+        else
+            lines += format("finger %d up ", f) + point(at[static_cast<size_t>(f - 1)]) + "\n";
+        if (chance(0.5)) lines += format("wait %.2f\n", uniform(0.0, 0.2));
+    }
+    return lines;
+}
+
 bool Monkey::settle() {
     for (int i = 0; i < 24 && place() == Place::Transition; ++i)
         if (!play("wait 0.25\n")) return false;
@@ -226,9 +269,10 @@ bool Monkey::leaveSplash() {
     return true;
 }
 
-bool Monkey::openNextIcon() {
+bool Monkey::openNextIcon(bool playFirst) {
+    m_openedIcon = 0;
     // A little play on the home screen first; it may open a screen by itself.
-    if (chance(0.5)) {
+    if (playFirst && chance(0.5)) {
         for (int i = std::uniform_int_distribution<int>(1, 8)(m_random); i > 0 && !done(); --i) {
             if (!play(randomEvent(true))) return false;
             if (place() != Place::Home) return true;
@@ -244,6 +288,8 @@ bool Monkey::openNextIcon() {
             if (auto* h = dynamic_cast<Main_Level_1*>(child)) home = h;
         if (!home) return fail("the home screen has no Main_Level_1 layer");
         ScrollView* panel = home->iconPanel();
+        // A tap on the gliding panel would only stop it.
+        if (panel->isMoving()) continue;
         Node* icon = panel->getInnerContainer()->getChildByTag(tag);
         if (!icon) return fail(format("the home screen has no icon %d", tag));
         const Size f = frame();
@@ -255,6 +301,7 @@ bool Monkey::openNextIcon() {
             if (place() != Place::Activity)
                 return fail(format("releasing icon %d opened nothing (now %s)", tag, screenName().c_str()));
             ++m_iconsOpened[tag];
+            m_openedIcon = tag;
             m_nextIcon = tag == kLastIcon ? kFirstIcon : tag + 1;
             return true;
         }
@@ -273,6 +320,11 @@ bool Monkey::playActivity() {
         // It may have left by itself: its own back, the settings panel's home button.
         if (place() == Place::Home || place() == Place::Splash) return true;
     }
+    return leaveActivity();
+}
+
+// The back key, which must lead through the splash to the home screen.
+bool Monkey::leaveActivity() {
     // A scene change the last event asked for lands in the next step; the
     // leaving scene hears no more keys meanwhile.
     if (!play("wait 0.05\n") || !settle()) return false;
@@ -285,7 +337,38 @@ bool Monkey::playActivity() {
     return leaveSplash();
 }
 
+bool Monkey::runCycle() {
+    const double slot = m_settings.cycleMinutes * 60;
+    const int icons = kLastIcon - kFirstIcon + 1;
+    while (!done()) {
+        if (!settle()) return false;
+        const long turn = static_cast<long>(Director::getInstance()->getTime() / slot);
+        const int tag = kFirstIcon + static_cast<int>(turn % icons);
+        bool ok = true;
+        switch (place()) {
+            case Place::Splash: ok = leaveSplash(); break;
+            case Place::Home:
+                // The same screen at the same point of every round: what it
+                // holds more in the last hour than in the first has grown.
+                if (turn != m_sampledTurn && m_settings.memoryEvery > 0) recordMemory(true);
+                m_sampledTurn = turn;
+                m_nextIcon = tag;
+                ok = openNextIcon(false);
+                break;
+            case Place::Activity:
+                // Without the back key: the screen stays up until its time is over
+                // (or it leaves by itself, and is opened again).
+                ok = m_openedIcon == tag ? play(randomEvent(false)) : leaveActivity();
+                break;
+            case Place::Transition: break;
+        }
+        if (!ok) return false;
+    }
+    return Director::getInstance()->getTime() < icons * slot || everyIconOpened();
+}
+
 bool Monkey::run() {
+    if (m_settings.cycleMinutes > 0) return runCycle();
     while (!done()) {
         if (!settle()) return false;
         bool ok = true;
@@ -297,9 +380,11 @@ bool Monkey::run() {
         }
         if (!ok) return false;
     }
-    if (m_events >= 1000) {
-        for (int tag = kFirstIcon; tag <= kLastIcon; ++tag)
-            if (!m_iconsOpened.count(tag)) return fail(format("icon %d was never opened", tag));
-    }
+    return m_events < 1000 || everyIconOpened();
+}
+
+bool Monkey::everyIconOpened() {
+    for (int tag = kFirstIcon; tag <= kLastIcon; ++tag)
+        if (!m_iconsOpened.count(tag)) return fail(format("icon %d was never opened", tag));
     return true;
 }

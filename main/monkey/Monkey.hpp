@@ -21,6 +21,10 @@ struct MonkeySettings {
     double hours = 0;        // or, when above 0: simulated hours to play
     uint32_t seed = 1;
     double memoryEvery = 0;  // simulated hours between resident-memory lines (0: none)
+    // When above 0: the home icons in a fixed round, each screen played for
+    // this many simulated minutes, so that every round shows the same mix;
+    // with memoryEvery, a memory line also comes as each turn begins.
+    double cycleMinutes = 0;
     std::FILE* record = nullptr;  // where the tour played is written, if anywhere
 };
 
@@ -46,6 +50,7 @@ public:
         long residentKb;
         size_t heapKb;    // heap in use
         size_t pictures;  // pictures cached at that moment
+        bool home;        // with a cycle: on the home screen as a turn begins
     };
     const std::vector<MemorySample>& memory() const { return m_memory; }
 
@@ -59,17 +64,23 @@ private:
     bool play(const std::string& lines);
     bool fail(const std::string& what);
     void noteMemory();
+    void recordMemory(bool home);
 
     // One random event somewhere on the running screen, with a pause after it.
     std::string randomEvent(bool mayGoBack);
+    // Two to five fingers down, moving and leaving in any order.
+    std::string severalFingers();
     eng::Vec2 randomPoint();
     std::vector<eng::Rect> targets() const;
     std::string pause();
 
     bool settle();
     bool leaveSplash();
-    bool openNextIcon();
+    bool openNextIcon(bool playFirst = true);
     bool playActivity();
+    bool leaveActivity();
+    bool runCycle();
+    bool everyIconOpened();
 
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(m_random); }
     bool chance(double p) { return uniform(0, 1) < p; }
@@ -79,6 +90,8 @@ private:
     std::mt19937 m_random;
     long m_events = 0;
     int m_nextIcon = 301;
+    int m_openedIcon = 0;  // the icon whose screen is up, if it was opened by its icon
+    long m_sampledTurn = -1;
     double m_nextMemory = 0;
     std::map<int, int> m_iconsOpened;
     std::map<std::string, int> m_screens;

@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "activities/Screens.hpp"
 #include "app/GameApp.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/base/Log.hpp"
+#include "engine/platform/GLView.hpp"
 #include "engine/platform/Quit.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/platform/Tour.hpp"
@@ -27,8 +29,9 @@
 namespace {
 
 const char kUsage[] =
-    "usage: toyphone_monkey [--events N | --hours H] [--seed N] [--memory-every H] [--record FILE]\n"
-    "                       [--draw-every FRAMES] [--hang-seconds S] [--size WxH] [--writable DIR] [--trace]\n";
+    "usage: toyphone_monkey [--events N | --hours H] [--seed N] [--memory-every H] [--cycle MINUTES]\n"
+    "                       [--record FILE] [--draw-every FRAMES] [--hang-seconds S] [--size WxH]\n"
+    "                       [--writable DIR] [--trace]\n";
 
 void onHang(int) {
     const char message[] = "toyphone_monkey: a step hung (no progress within --hang-seconds)\n";
@@ -45,7 +48,12 @@ public:
     void stepFrame() override {
         if (++m_frames % 60 == 0) ::alarm(m_hangSeconds);
         m_inner->stepFrame();
-        if (m_drawEvery > 0 && m_frames % m_drawEvery == 0) eng::Director::getInstance()->drawScene();
+        eng::Director* director = eng::Director::getInstance();
+        if (m_drawEvery > 0 && m_frames % m_drawEvery == 0) director->drawScene();
+        // Each frame goes to the driver as the window's does when it swaps:
+        // off screen, what the steps drew would stay queued, and with it
+        // every picture it uses, even those let go.
+        if (eng::GLView* view = director->getOpenGLView()) view->present();
     }
     void afterInput() override { m_inner->afterInput(); }
     void background() override { m_inner->background(); }
@@ -98,6 +106,8 @@ int main(int argc, char** argv) {
             settings.seed = static_cast<uint32_t>(n);
         } else if (arg == "--memory-every") {
             ok = ok && number(value, settings.memoryEvery);
+        } else if (arg == "--cycle") {
+            ok = ok && number(value, settings.cycleMinutes) && settings.cycleMinutes >= 1;
         } else if (arg == "--draw-every") {
             ok = ok && number(value, drawEvery);
         } else if (arg == "--hang-seconds") {
@@ -182,11 +192,11 @@ int main(int argc, char** argv) {
     // One sample shows whichever screen was up at that moment, so whole hours are compared by their means.
     const auto& memory = monkey.memory();
     if (!memory.empty() && hours >= 2) {
-        auto meanOf = [&memory](double from, double to, long& resident, long& heap) {
+        auto meanOf = [&memory](bool home, double from, double to, long& resident, long& heap) {
             long n = 0;
             resident = heap = 0;
             for (const Monkey::MemorySample& m : memory) {
-                if (m.hours <= from || m.hours > to) continue;
+                if (m.home != home || m.hours <= from || m.hours > to) continue;
                 resident += m.residentKb;
                 heap += static_cast<long>(m.heapKb);
                 ++n;
@@ -196,16 +206,23 @@ int main(int argc, char** argv) {
             heap /= n;
             return true;
         };
-        long firstResident, firstHeap, lastResident, lastHeap;
-        if (meanOf(0, 1, firstResident, firstHeap) && meanOf(hours - 1, hours, lastResident, lastHeap)) {
+        // With a cycle, the lines taken on the home screen as each turn begins
+        // are compared on their own; the first hour also warms the caches up.
+        const std::pair<bool, int> comparisons[] = {{false, 1}, {false, 2}, {true, 1}, {true, 2}};
+        for (const auto& [home, hour] : comparisons) {
+            long firstResident, firstHeap, lastResident, lastHeap;
+            if (hours < hour + 1 || !meanOf(home, hour - 1, hour, firstResident, firstHeap) ||
+                !meanOf(home, hours - 1, hours, lastResident, lastHeap))
+                continue;
             auto change = [](long now, long then) { return then > 0 ? 100.0 * (now - then) / then : 0.0; };
             // The heap in use follows the screens shown; what lies beyond it is what a leak-free run keeps flat.
             const long firstBeyond = firstResident - firstHeap, lastBeyond = lastResident - lastHeap;
-            std::printf("monkey: the last hour against the first (means): resident %ld kB against %ld kB (%+.1f%%), "
-                        "heap in use %ld kB against %ld kB (%+.1f%%), resident beyond the heap in use %ld kB "
-                        "against %ld kB (%+.1f%%)\n",
-                        lastResident, firstResident, change(lastResident, firstResident), lastHeap, firstHeap,
-                        change(lastHeap, firstHeap), lastBeyond, firstBeyond, change(lastBeyond, firstBeyond));
+            std::printf("monkey: %sthe last hour against the %s (means): resident %ld kB against %ld kB "
+                        "(%+.1f%%), heap in use %ld kB against %ld kB (%+.1f%%), resident beyond the heap in use "
+                        "%ld kB against %ld kB (%+.1f%%)\n",
+                        home ? "on the home screen as each turn begins, " : "", hour == 1 ? "first" : "second",
+                        lastResident, firstResident, change(lastResident, firstResident), lastHeap, firstHeap, change(lastHeap, firstHeap),
+                        lastBeyond, firstBeyond, change(lastBeyond, firstBeyond));
         }
     }
     std::fflush(stdout);

@@ -1,6 +1,6 @@
 // The page around the game: it shows the loading progress, lets the sound
-// start at the first touch, keeps the grown-up gate in front of share and
-// exit, and hands pictures to the browser. toyphone.js (the game) reads its
+// start at the first touch, keeps the grown-up gate in front of share, exit
+// and the grown-ups' corner, and hands pictures to the browser. toyphone.js (the game) reads its
 // settings from `Module`.
 'use strict';
 
@@ -11,6 +11,9 @@
   const status = document.getElementById('status');
   const splash = document.getElementById('splash');
   const params = new URLSearchParams(location.search);
+  // Settings may also follow '#', which is never sent to the server: a long
+  // tour would not fit in the request line a server accepts.
+  for (const [key, value] of new URLSearchParams(location.hash.slice(1))) params.set(key, value);
 
   // What the page knows about the running game; tests and measurements read it.
   const toyphone = {
@@ -190,9 +193,12 @@
     gateStay.focus();
   });
 
-  // While the gate is open, no key, touch or click reaches the game.
-  const swallowed = ['keydown', 'keyup', 'keypress', 'mousedown', 'mouseup', 'mousemove', 'touchstart',
-                     'touchmove', 'touchend', 'wheel'];
+  // While the gate is open, no key, touch or click reaches the game. Letting
+  // go does: a finger or button still down when the gate opened (the held
+  // corner) would otherwise stay down for the game, which then misses the
+  // next press; a release of nothing it holds does nothing there.
+  const swallowed = ['keydown', 'keyup', 'keypress', 'mousedown', 'mousemove', 'touchstart', 'touchmove',
+                     'wheel'];
   swallowed.forEach((type) => window.addEventListener(type, (event) => {
     if (!gateState) return;
     event.stopPropagation();
@@ -409,6 +415,9 @@
       const fromBrowser = browserBack;
       browserBack = false;
       openGate('leave Toyphone', () => leave(fromBrowser));
+    },
+    askGrownUp(purpose) {
+      openGate(purpose, () => Module._toyphone_grown_up_passed());
     },
   };
 

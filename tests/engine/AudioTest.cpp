@@ -1,11 +1,17 @@
 // Effects and music on the dummy sound device: handles against channel
 // reuse, missing files, decoding of the game's sounds, the trace lines.
 #include <SDL.h>
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <future>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -215,6 +221,75 @@ TEST_F(AudioTest, MusicWhoseFileArrivesLateStartsThenUnlessStoppedAndKeepsItsPau
         audio().stopBackgroundMusic();
         std::remove(late.c_str());
     }
+}
+
+// The window does not wait for the device: what the game asks for while it
+// opens is carried out once it is open, as it was asked.
+TEST_F(AudioTest, WhatIsAskedWhileTheDeviceOpensStartsOnceItIsOpen) {
+    audio().shutdown();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    audio().openInBackground([released] { released.wait_for(std::chrono::seconds(10)); });
+
+    audio().playBackgroundMusic("long.wav", true);
+    audio().setBackgroundMusicVolume(0.35f);
+    const uint32_t plays = audio().playEffect("long.wav");
+    const uint32_t stopped = audio().playEffect("long.wav");
+    audio().stopEffect(stopped);
+    audio().pauseAllEffects();
+    const uint32_t afterPause = audio().playEffect("long.wav", true);
+    audio().update();
+    EXPECT_FALSE(audio().isDeviceOpen());
+    EXPECT_TRUE(audio().isEffectPlaying(plays));
+    EXPECT_FALSE(audio().isEffectPlaying(stopped));
+    EXPECT_TRUE(audio().isBackgroundMusicPlaying());
+
+    release.set_value();
+    for (int i = 0; i < 500 && !audio().isDeviceOpen(); ++i) {
+        SDL_Delay(10);
+        audio().update();
+    }
+    ASSERT_TRUE(audio().isDeviceOpen());
+    const int late = audio().getEffectChannel(plays);
+    ASSERT_GE(late, 0) << "an effect asked for while the device opened never started";
+    EXPECT_EQ(Mix_Paused(late), 1) << "it was paused with the rest meanwhile";
+    const int unpaused = audio().getEffectChannel(afterPause);
+    ASSERT_GE(unpaused, 0);
+    EXPECT_EQ(Mix_Paused(unpaused), 0);
+    EXPECT_FALSE(audio().isEffectPlaying(stopped));
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 45);  // 0.35 of full volume
+    EXPECT_TRUE(m_log.empty()) << m_log.front();
+}
+
+// Without a sound card the game says so in one line of its own; the sound
+// library's screenful of errors stays out of the terminal.
+TEST_F(AudioTest, AMissingSoundCardIsOneLineOfTheGames) {
+    audio().shutdown();
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "alsa", SDL_HINT_OVERRIDE);
+    char path[] = "/tmp/toyphone-stderr-XXXXXX";
+    const int captured = mkstemp(path);
+    ASSERT_GE(captured, 0);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(captured, 2);
+    audio().init();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(captured);
+    std::ifstream in(path);
+    std::stringstream said;
+    said << in.rdbuf();
+    std::remove(path);
+    audio().shutdown();
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    ASSERT_TRUE(audio().init());
+
+    bool noCard = false;
+    for (const std::string& line : m_log) noCard = noCard || line.find("cannot open the sound device") != std::string::npos;
+    if (!noCard) GTEST_SKIP() << "this machine has a sound card ALSA can open";
+    EXPECT_EQ(said.str().find("ALSA lib"), std::string::npos) << said.str();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "InputFixture.hpp"
 #include "engine/scene/Node.hpp"
+#include "engine/scene/Transition.hpp"
 #include "engine/widgets/Button.hpp"
 #include "engine/widgets/Menu.hpp"
 #include "engine/widgets/ScrollView.hpp"
@@ -14,6 +15,14 @@ namespace eng::test {
 namespace {
 
 using EventDispatcherTest = InputTest;
+
+// Records "name down 6" and "name up 6" for the keys a listener on node hears.
+void listenToKeys(Node* node, const std::string& name, std::vector<std::string>& heard) {
+    auto* k = EventListenerKeyboard::create();
+    k->onKeyPressed = [&heard, name](int code) { heard.push_back(name + " down " + std::to_string(code)); };
+    k->onKeyReleased = [&heard, name](int code) { heard.push_back(name + " up " + std::to_string(code)); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(k, node);
+}
 
 TEST_F(EventDispatcherTest, BeganReachesListenersFrontMostFirst) {
     // Drawing order: back (z -1), the scene itself, a, a's child (z 5), b (added after a).
@@ -250,12 +259,7 @@ TEST_F(EventDispatcherTest, KeysReachEveryKeyListenerOfTheRunningScene) {
     hidden->setVisible(false);
     RefPtr<Node> outside(Node::create());
     std::vector<std::string> heard;
-    auto listen = [&](Node* n, const std::string& name) {
-        auto* k = EventListenerKeyboard::create();
-        k->onKeyPressed = [&heard, name](int code) { heard.push_back(name + " down " + std::to_string(code)); };
-        k->onKeyReleased = [&heard, name](int code) { heard.push_back(name + " up " + std::to_string(code)); };
-        events().addEventListenerWithSceneGraphPriority(k, n);
-    };
+    auto listen = [&](Node* n, const std::string& name) { listenToKeys(n, name, heard); };
     listen(a, "a");
     listen(hidden, "hidden");
     listen(outside.get(), "outside");
@@ -263,6 +267,32 @@ TEST_F(EventDispatcherTest, KeysReachEveryKeyListenerOfTheRunningScene) {
     events().keyReleased(kKeyBack);
     EXPECT_EQ(heard, (std::vector<std::string>{"hidden down 6", "a down 6", "hidden up 6", "a up 6"}));
     outside->cleanup();
+}
+
+// Keys that come between two scenes wait for the next one; during a fade
+// they go to the scene fading in.
+TEST_F(EventDispatcherTest, KeysBetweenScenesReachTheNextSceneOnce) {
+    std::vector<std::string> heard;
+    auto listen = [&](Node* n, const std::string& name) { listenToKeys(n, name, heard); };
+    listen(scene(), "old");
+    Scene* next = Scene::create();
+    listen(next, "next");
+    Director::getInstance()->replaceScene(next);
+    for (int i = 0; i < 2; ++i) {
+        events().keyPressed(kKeyBack);
+        events().keyReleased(kKeyBack);
+    }
+    EXPECT_TRUE(heard.empty());
+    step(0.f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"next down 6", "next up 6"}));
+    heard.clear();
+
+    Scene* faded = Scene::create();
+    listen(faded, "faded");
+    Director::getInstance()->replaceScene(TransitionFade::create(1.f, faded));
+    step(1.f / 60.f);
+    events().keyReleased(kKeyBack);
+    EXPECT_EQ(heard, (std::vector<std::string>{"faded up 6"}));
 }
 
 }  // namespace

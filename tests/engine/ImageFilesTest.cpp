@@ -2,11 +2,19 @@
 #include <png.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <string>
 #include <sys/stat.h>
@@ -14,9 +22,13 @@
 #include <vector>
 
 #include "GlFixture.hpp"
+#include "engine/audio/Audio.hpp"
 #include "engine/scene/Label.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
+#include "engine/render/PicturePrefetch.hpp"
+#include "engine/base/PendingFile.hpp"
+#include "engine/scene/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Texture.hpp"
 
@@ -157,6 +169,118 @@ TEST_F(ImageFilesTest, FailedSaveReportsFalseAndLeavesNoFile) {
     EXPECT_FALSE(exists(m_dir + "empty.png"));
 }
 
+// A picture goes only where a picture (or nothing) was: a pipe, a device
+// node or a link stays as it was.
+TEST_F(ImageFilesTest, ASaveReplacesOnlyARegularFile) {
+    ASSERT_EQ(::mkfifo((m_dir + "pipe.png").c_str(), 0644), 0);
+    ASSERT_EQ(::symlink("/dev/null", (m_dir + "link.png").c_str()), 0);
+    std::vector<std::string> names = {"pipe.png", "link.png"};
+    // A node of our own with /dev/full's numbers, where the system lets us make one.
+    if (::mknod((m_dir + "full").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) names.push_back("full");
+    for (const std::string& name : names) {
+        const std::string target = m_dir + name;
+        struct stat before {}, after {};
+        ASSERT_EQ(::lstat(target.c_str(), &before), 0);
+        m_log.clear();
+        EXPECT_FALSE(savePng(target, sampleImage())) << name;
+        ASSERT_EQ(::lstat(target.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << name << " was replaced";
+        EXPECT_EQ(after.st_mode, before.st_mode) << name;
+        EXPECT_EQ(m_log, std::vector<std::string>{"cannot save \"" + target + "\": it is not a regular file"});
+    }
+    EXPECT_EQ(otherFiles(m_dir, "").size(), names.size()) << "a temporary file was left";
+}
+
+// A save killed half-way loses nothing: the picture before it stays whole,
+// and what it left is cleared at the next start, but not a file that a
+// save still running holds.
+TEST_F(ImageFilesTest, ASaveKilledHalfWayLeavesThePictureBeforeItAndALeftoverTheNextStartClears) {
+    const std::string path = m_dir + "Image_Save.png";
+    ASSERT_TRUE(savePng(path, sampleImage()));
+    // Noise packs badly: far more than the kill lets the writer write.
+    Image noise;
+    noise.width = noise.height = 256;
+    noise.rgba.resize(256 * 256 * 4);
+    std::mt19937 random(1);
+    for (uint8_t& byte : noise.rgba) byte = static_cast<uint8_t>(random());
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The kernel kills a process that grows a file past this size (SIGXFSZ).
+        const rlimit size{16384, 16384}, noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        savePng(path, noise);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(loadImagePremultiplied(path, w, h, px));
+    EXPECT_EQ(w * h, 6);
+    const std::vector<std::string> leftovers = otherFiles(m_dir, "Image_Save.png");
+    ASSERT_EQ(leftovers.size(), 1u);
+
+    PendingFile running;
+    std::string why;
+    ASSERT_TRUE(running.create(path, why)) << why;
+    std::ofstream(m_dir + "Image_Save.png.tmp") << "not ours";
+    m_log.clear();
+    clearLeftovers(path);
+    EXPECT_EQ(m_log.size(), 1u);
+    EXPECT_EQ(logLinesWith(m_dir + leftovers[0] + ", left unfinished"), 1u);
+    std::vector<std::string> kept = otherFiles(m_dir, "Image_Save.png");
+    std::sort(kept.begin(), kept.end());
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_NE(kept[0], leftovers[0]);
+    EXPECT_EQ(kept[1], "Image_Save.png.tmp");
+}
+
+// A pipe among the data files would keep its reader waiting for a writer
+// for good (a start that never draws a frame): every kind of asset refuses
+// it, and a folder, unopened and with its line.
+TEST_F(ImageFilesTest, PipesAndFoldersAmongTheDataFilesAreRefusedUnopened) {
+    const std::vector<std::string> pipes = {"pipe.png", "pipe.plist", "pipe.ttf", "pipe.wav", "pipe.mp3"};
+    for (const std::string& name : pipes) ASSERT_EQ(::mkfifo((m_dir + name).c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir((m_dir + "folder.png").c_str(), 0755), 0);
+    // A reader that gets past the refusal is given a writer and an end of file, not a hung test.
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        while (!done) {
+            for (const std::string& name : pipes)
+                if (const int fd = ::open((m_dir + name).c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const std::pair<std::function<void()>, std::string> loads[] = {
+        {[] { TextureCache::instance().get("pipe.png"); },
+         "cannot load picture \"" + m_dir + "pipe.png\": not a regular file"},
+        {[] { TextureCache::instance().get("folder.png"); },
+         "cannot load picture \"" + m_dir + "folder.png\": not a regular file"},
+        {[] { ParticleSystem::create("pipe.plist"); }, "cannot load particles \"pipe.plist\": not a regular file"},
+        {[] {
+             TextStyle style;
+             style.fontFile = "pipe.ttf";
+             Size size;
+             RefPtr<Texture> text(renderText("hi", style, size));
+         },
+         "cannot load font \"pipe.ttf\": not a regular file"},
+        {[] { Audio::instance().playEffect("pipe.wav"); }, "audio: cannot play sound \"pipe.wav\": not a regular file"},
+        {[] { Audio::instance().playBackgroundMusic("pipe.mp3", true); },
+         "audio: cannot play music \"pipe.mp3\": not a regular file"},
+    };
+    for (const auto& [load, line] : loads) {
+        m_log.clear();
+        load();
+        EXPECT_EQ(m_log, std::vector<std::string>{line});
+    }
+    done = true;
+    writer.join();
+    TextureCache::instance().clear();
+}
+
 TEST_F(ImageFilesTest, MissingOrBrokenPictureIsLoggedOnceAndGivesNull) {
     std::ofstream(m_dir + "broken.png") << "not a picture";
     for (const char* name : {"nowhere.png", "broken.png"}) {
@@ -200,7 +324,7 @@ TEST_F(ImageFilesTest, OversizedPicturesAreRefusedBeforeDecoding) {
     EXPECT_TRUE(loadImagePremultiplied(m_dir + "edge.png", w, h, px));
     m_log.clear();
     ASSERT_FALSE(loadImagePremultiplied(m_dir + "wide.png", w, h, px));
-    ASSERT_EQ(logLinesWith("wide.png"), 1u);
+    ASSERT_EQ(logLinesWith("wide.png\": 4097 x 2 pixels, more than 4096 on a side"), 1u);
 
     // ...and so are the few bytes that claim 65535 x 65535 (17 GB once decoded).
     writePngHeader(m_dir + "huge.png", 65535, 65535);
@@ -210,7 +334,8 @@ TEST_F(ImageFilesTest, OversizedPicturesAreRefusedBeforeDecoding) {
         m_log.clear();
         EXPECT_EQ(TextureCache::instance().get(name), nullptr);
         EXPECT_EQ(m_log.size(), 1u) << name;
-        EXPECT_EQ(logLinesWith(name), 1u) << name;
+        EXPECT_EQ(logLinesWith(std::string(name) + "\": "), 1u) << name;
+        EXPECT_EQ(logLinesWith("x 65535 pixels, more than 4096 on a side"), 1u) << name << ": " << m_log[0];
     }
     TextureCache::instance().clear();
 }
@@ -224,6 +349,41 @@ TEST_F(ImageFilesTest, CacheLoadsPremultipliedPictureOnce) {
     EXPECT_EQ(t->width(), 3);
     EXPECT_EQ(t->height(), 2);
     EXPECT_EQ(TextureCache::instance().get("pic.png"), t);
+    TextureCache::instance().clear();
+}
+
+// The picture drawn 1:1 at the top left of the screen, read back.
+Image drawnAlone(Texture* texture) {
+    Renderer& r = Renderer::instance();
+    r.beginFrame(kScreen, kScreen, kScreen, kScreen, Color4F(0, 0, 0, 1));
+    const float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+    r.drawQuad(texture, rectQuad(Rect(0, kScreen - h, w, h), Color4B(255, 255, 255, 255)), BlendFunc());
+    r.endFrame();
+    return r.readPixels(kScreen, kScreen);
+}
+
+// Pictures decoded ahead on their own thread are the pictures read on demand;
+// a broken or missing one is still logged once and gives nullptr.
+TEST_F(ImageFilesTest, APrefetchedPictureIsThePictureReadOnDemand) {
+    ASSERT_TRUE(savePng(m_dir + "pic.png", sampleImage()));
+    std::ofstream(m_dir + "broken.png") << "not a picture";
+    TextureCache::instance().clear();
+    Texture* onDemand = TextureCache::instance().get("pic.png");
+    ASSERT_NE(onDemand, nullptr);
+    const Image expected = drawnAlone(onDemand);
+    TextureCache::instance().clear();
+
+    prefetchPictures({"pic.png", "broken.png", "nowhere.png"});
+    Texture* ahead = TextureCache::instance().get("pic.png");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(ahead->width(), 3);
+    EXPECT_EQ(ahead->height(), 2);
+    EXPECT_EQ(drawnAlone(ahead).rgba, expected.rgba);
+    for (const char* name : {"broken.png", "nowhere.png"}) {
+        EXPECT_EQ(TextureCache::instance().get(name), nullptr);
+        EXPECT_EQ(TextureCache::instance().get(name), nullptr);
+        EXPECT_EQ(logLinesWith(name), 1u) << name;
+    }
     TextureCache::instance().clear();
 }
 

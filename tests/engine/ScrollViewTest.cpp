@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "InputFixture.hpp"
 #include "engine/widgets/Button.hpp"
 
@@ -207,6 +209,69 @@ TEST_F(ScrollViewTest, AFlickGlidesOnSlowsDownAndStopsAtTheEnd) {
     flick(30.f, 0.f);
     run(3.f);
     EXPECT_FLOAT_EQ(y(v), -700.f);
+}
+
+// On a moving list a tap only stops it: the button that happens to pass under
+// the finger is not pressed. Once the list rests, the next tap presses.
+TEST_F(ScrollViewTest, ATapOnAMovingListOnlyStopsIt) {
+    const Vec2 p(300, 200);
+    struct Case {
+        const char* motion;
+        std::function<void(ScrollView*)> start;
+    };
+    const Case cases[] = {
+        {"gliding after a flick",
+         [this](ScrollView*) {
+             events().touchBegan(1, Vec2(150, 300));
+             for (int i = 1; i <= 10; ++i) {
+                 step(1.f / 60.f);
+                 events().touchMoved(1, Vec2(150, 300 - 15.f * i));
+             }
+             events().touchEnded(1, Vec2(150, 150));
+         }},
+        {"scrolling to an end", [](ScrollView* v) { v->scrollToTop(2.f, false); }},
+        {"dragged by another finger",
+         [this](ScrollView*) {
+             events().touchBegan(1, Vec2(150, 300));
+             events().touchMoved(1, Vec2(150, 250));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.motion);
+        ScrollView* v = makeView(ScrollView::Direction::Vertical);
+        v->jumpToBottom();
+        // A column of buttons up the container, passing under the finger.
+        for (int i = 0; i < 12; ++i) addButton(v, Vec2(200, 40.f + 80.f * i), "b" + std::to_string(i));
+        c.start(v);
+        ASSERT_TRUE(v->isMoving());
+        tap(p);
+        EXPECT_TRUE(takeCalls().empty());
+        EXPECT_FALSE(v->isMoving());
+        const float stopped = y(v);
+        events().touchEnded(1, Vec2(150, 250));
+        run(0.5f);
+        EXPECT_EQ(y(v), stopped);
+        tap(p);
+        EXPECT_EQ(takeCalls().size(), 2u) << "a tap on the list at rest presses";
+        v->removeFromParent();
+    }
+}
+
+// A finger resting on a button while another finger scrolls the list has
+// not tapped it, even where the button is still under the finger.
+TEST_F(ScrollViewTest, APressIsCancelledWhenTheListSlidesUnderTheFinger) {
+    ScrollView* v = makeView(ScrollView::Direction::Vertical);
+    // Container y -400: the icon's world centre is (300, 200).
+    v->setInnerContainerPosition(Vec2(0, -400));
+    addButton(v, Vec2(200, 550), "icon");
+    events().touchBegan(0, Vec2(300, 200));
+    EXPECT_EQ(takeCalls(), (Calls{"icon:began"}));
+    events().touchBegan(1, Vec2(150, 250));
+    for (int i = 1; i <= 10; ++i) events().touchMoved(1, Vec2(150, 250 + 4.f * i));
+    events().touchEnded(1, Vec2(150, 290));
+    EXPECT_FLOAT_EQ(y(v), -360.f);
+    events().touchEnded(0, Vec2(300, 200));
+    EXPECT_EQ(takeCalls(), (Calls{"icon:canceled"}));
 }
 
 TEST_F(ScrollViewTest, DragPastTheEndBouncesBackOnlyWithBounce) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/input/EventDispatcher.hpp"
+#include "engine/platform/GateAnswer.hpp"
 #include "engine/platform/RunOptions.hpp"
 #include "engine/platform/Tour.hpp"
 #include "InputFixture.hpp"
@@ -27,7 +28,7 @@ TEST(TourScript, ParsesEveryCommandAndSkipsComments) {
 }
 
 TEST(TourScript, ABadLineIsNamed) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string, const char*> cases[] = {
         {"wait 1\njump 3\n", "line 2: unknown command 'jump'"},
         {"tap 1\n", "line 1: 'tap' needs 2 numbers"},
         {"wait x\n", "line 1: 'wait' needs 1 numbers"},
@@ -41,7 +42,23 @@ TEST(TourScript, ABadLineIsNamed) {
         {"down -10001 5\n", "line 1: a point far outside the frame"},
         {"tap nan 5\n", "line 1: 'tap' needs 2 numbers"},
         {"up 5 inf\n", "line 1: 'up' needs 2 numbers"},
-        {"move 5 1e39\n", "line 1: 'move' needs 2 numbers"},
+        {"finger 11 down 1 2\n", "line 1: 'finger' needs a finger from 1 to 10"},
+        {"finger 0 up 1 2\n", "line 1: 'finger' needs a finger from 1 to 10"},
+        {"finger down 1 2\n", "line 1: 'finger' needs a finger from 1 to 10"},
+        {"finger 2\n", "line 1: 'finger 2' needs down, move, up or cancel"},
+        {"finger 2 tap 1 2\n", "line 1: 'finger 2' needs down, move, up or cancel"},
+        {"finger 2 move 1\n", "line 1: 'move' needs 2 numbers"},
+        {"finger 2 cancel 1\n", "line 1: unexpected '1'"},
+        {"cancel\n", "line 1: unknown command 'cancel'"},
+        {"gate\n", "line 1: 'gate' needs pass or stay"},
+        {"gate open\n", "line 1: 'gate' needs pass or stay"},
+        {"gate pass now\n", "line 1: unexpected 'now'"},
+        {"move 5 1e39\n", "line 1: 'move' has a number out of range"},
+        {"tap " + std::string(5000, '9') + " 1\n", "line 1: 'tap' has a number out of range"},
+        {"wait -" + std::string(400, '9') + "\n", "line 1: 'wait' has a number out of range"},
+        // What a message quotes cannot steer the terminal.
+        {"\x1b[2J 1\n", "line 1: unknown command '\\x1B[2J'"},
+        {"back \x07\xc2\x9b\xc3\xa9\n", "line 1: unexpected '\\x07\\xC2\\x9B\xc3\xa9'"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<TourCommand> commands;
@@ -72,6 +89,17 @@ public:
 private:
     int m_stopAfter;
 };
+
+TEST(TourScript, GateLinesAnswerTheQuestionsThatFollow) {
+    StoppingHost host(1000);
+    for (const char* answer : {"pass", "stay"}) {
+        std::vector<TourCommand> commands;
+        std::string error;
+        ASSERT_TRUE(parseTour(std::string("wait 0.1\ngate ") + answer + "\n", commands, error)) << error;
+        ASSERT_TRUE(runTour(commands, host, error)) << error;
+        EXPECT_EQ(gateAnswer(), std::string(answer) == "pass");
+    }
+}
 
 TEST(TourScript, AStopRequestEndsTheTourAtTheNextFrame) {
     std::vector<TourCommand> commands;
@@ -111,6 +139,17 @@ TEST(CommandLine, OptionsAndTheirErrors) {
         EXPECT_FALSE(parseRunOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), r, e))
             << args[1];
         EXPECT_FALSE(e.empty());
+    }
+}
+
+TEST(CommandLine, TheFrameHasAMinimumSize) {
+    const std::pair<const char*, bool> cases[] = {
+        {"150x150", true}, {"149x1024", false}, {"1024x149", false}, {"10x10", false}};
+    for (const auto& c : cases) {
+        const char* args[] = {"toyphone", "--size", c.first};
+        RunOptions o;
+        std::string error;
+        EXPECT_EQ(parseRunOptions(3, const_cast<char**>(args), o, error), c.second) << c.first << ": " << error;
     }
 }
 
@@ -177,6 +216,7 @@ TEST(CommandLine, WindowOptionsAndCombinationsThatCannotWork) {
 
     const std::pair<std::vector<const char*>, const char*> bad[] = {
         {{"--script", "t.tour"}, "--script needs --headless"},
+        {{"--\x1b]0;title\x07"}, "unknown option --\\x1B]0;title\\x07"},
         {{"--headless", "--fullscreen"}, "--fullscreen needs a window; leave out --headless"},
     };
     for (const auto& [args, message] : bad) {
@@ -259,6 +299,30 @@ TEST_F(TourPlaybackTest, PlayingInPiecesMakesTheSameCallsAsRunningWhole) {
     EXPECT_EQ(m_log, whole);
     EXPECT_EQ(std::count(statuses.begin(), statuses.end(), TourPlayer::Status::Shot), 2);
     EXPECT_EQ(statuses.back(), TourPlayer::Status::Done);
+}
+
+// Each finger is a touch of its own; the one-finger commands are finger 1.
+TEST_F(TourPlaybackTest, FingersAreTouchesOfTheirOwn) {
+    std::vector<std::string> heard;
+    auto* l = EventListenerTouchOneByOne::create();
+    auto note = [&heard](const char* what) {
+        return [&heard, what](Touch* t) { heard.push_back(what + std::to_string(t->getId() + 1)); };
+    };
+    l->onTouchBegan = [&heard](Touch* t) {
+        heard.push_back("began " + std::to_string(t->getId() + 1));
+        return true;
+    };
+    l->onTouchMoved = note("moved ");
+    l->onTouchEnded = note("ended ");
+    l->onTouchCancelled = note("cancelled ");
+    events().addEventListenerWithSceneGraphPriority(l, box(scene(), Rect(0, 0, 768, 1024), 1));
+    std::string error;
+    ASSERT_TRUE(runTour(parse("finger 2 down 10 20\ndown 30 40\nfinger 10 down 5 5\nfinger 2 move 15 25\n"
+                              "move 35 45\nfinger 2 cancel\nfinger 1 up 35 45\nfinger 10 up 5 5\n"),
+                        *this, error))
+        << error;
+    EXPECT_EQ(heard, (std::vector<std::string>{"began 2", "began 1", "began 10", "moved 2", "moved 1", "cancelled 2",
+                                               "ended 1", "ended 10"}));
 }
 
 TEST_F(TourPlaybackTest, AShotThatCannotBeWrittenStopsTheTour) {

@@ -2,6 +2,7 @@
 // Whatever is accepted must be usable; whatever is refused says why.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Walk the accepted line as the parser does: the options that take a
     // value consume the next argument, whatever it looks like, and a request
     // for help or the version ends the line.
-    std::string script, writable;
+    std::string script, writable, seed;
     bool named = false, folder = false;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -48,8 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(i + 1 < args.size());
         if (a == "--script") named = true, script = args[i + 1];
         if (a == "--writable") folder = true, writable = args[i + 1];
+        if (a == "--seed") seed = args[i + 1];
         ++i;
     }
+    // An accepted seed is the number written, read here as 64 bits whatever
+    // the size of long (a 32-bit one once turned 3000000000 into 2147483647).
+    FUZZ_CHECK(!o.hasSeed || std::strtoull(seed.c_str(), nullptr, 10) == o.seed);
     FUZZ_CHECK(!named || (!o.script.empty() && o.script == script));
     FUZZ_CHECK(!folder || (!o.writable.empty() && o.writable == writable));
     return 0;

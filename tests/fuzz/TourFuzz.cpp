@@ -17,11 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (!eng::parseTour(text, commands, error)) {
         FUZZ_CHECK(error.compare(0, 5, "line ") == 0);
+        // What the message quotes of the script cannot steer the terminal that shows it.
+        for (const char c : error) FUZZ_CHECK(static_cast<unsigned char>(c) >= 0x20 && c != 0x7F);
         return 0;
     }
     eng::Director* d = eng::Director::getInstance();
     for (const eng::TourCommand& c : commands) {
         FUZZ_CHECK(c.line >= 1);
+        FUZZ_CHECK(c.finger >= 1 && c.finger <= 10);
         const bool timed = c.name == "wait" || c.name == "drag";
         for (size_t i = 0; i < c.numbers.size(); ++i) {
             const float v = c.numbers[i];

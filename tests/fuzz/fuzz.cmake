@@ -27,3 +27,19 @@ while(FUZZ_HARNESSES)
     set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   endif()
 endwhile()
+
+# The option parser's answers to a table of command lines, natively and as
+# the browser's build compiles it (wasm32, where long has 32 bits) under
+# node, which also replays the option harness's corpus there.
+add_executable(options_table ${FUZZ_DIR}/OptionsTable.cpp)
+target_link_libraries(options_table PRIVATE engine)
+add_test(NAME options_table COMMAND options_table ${FUZZ_DIR}/options-table.txt)
+find_program(TOYPHONE_EMXX em++)
+find_program(TOYPHONE_NODE node)
+if(TOYPHONE_EMXX AND TOYPHONE_NODE)
+  add_test(NAME options_table_wasm32
+    COMMAND sh ${FUZZ_DIR}/wasm32.sh ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/wasm32
+            ${FUZZ_DIR}/options-table.txt ${FUZZ_DIR}/corpus/options)
+else()
+  message(STATUS "emscripten or node not found: options_table_wasm32 is left out")
+endif()

@@ -11,6 +11,13 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${err}")
 endif()
+# The launcher starts the installed program whatever the PATH.
+file(STRINGS ${WORK_DIR}/prefix/share/applications/toyphone.desktop execs REGEX "^Exec=")
+foreach(exec ${execs})
+  if(NOT exec MATCHES "^Exec=${WORK_DIR}/prefix/bin/toyphone( |$)")
+    message(FATAL_ERROR "the launcher does not name the installed program: ${exec}")
+  endif()
+endforeach()
 file(RENAME ${WORK_DIR}/prefix ${WORK_DIR}/moved)
 foreach(f bin/toyphone share/applications/toyphone.desktop share/icons/hicolor/256x256/apps/toyphone.png
           share/icons/hicolor/scalable/apps/toyphone.svg share/toyphone/data/GOTHICI.ttf

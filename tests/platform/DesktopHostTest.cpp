@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -132,6 +134,39 @@ TEST_F(DesktopHostTest, EverySaveMakesANewPhotoAndKeepsTheEarlierOnes) {
     EXPECT_EQ(filesIn(m_home + "/Pictures/toyphone"), 2);
 }
 
+// A copy killed half-way must not leave a broken photo: the album shows
+// only whole pictures, and the next start clears what the copy left.
+TEST_F(DesktopHostTest, ACopyKilledHalfWayLeavesNoBrokenPhotoAndTheNextStartClearsItsLeftover) {
+    std::string picture(300 * 1024, '\0');
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<char>(i * 7919 % 251);
+    writeFile(m_snapshot, picture);
+    const std::string album = m_home + "/Pictures/toyphone";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The kernel kills a process that grows a file past 64 kB: on the copy's second block.
+        // (The Java machine of the JNI tests ignores that signal; the game does not.)
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit size{64 * 1024, 64 * 1024}, noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        DesktopHost().copyToAlbum();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    EXPECT_EQ(filesIn(album), 0) << "a half-written photo is shown";
+
+    LogCapture log;
+    DesktopHost::clearAlbumLeftovers();
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(startsWith(log.lines[0], "removed " + album + "/.toyphone.png.")) << log.lines[0];
+    const std::string saved = DesktopHost().copyToAlbum();
+    EXPECT_EQ(readFile(saved), picture);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(album), std::filesystem::directory_iterator()), 1);
+}
+
 TEST_F(DesktopHostTest, SaveWithoutASnapshotFailsCleanly) {
     DesktopHost host;
     LogCapture log;
@@ -201,6 +236,32 @@ TEST_F(DesktopHostTest, LeavingAndTheWindowsCloseButtonStopAtTheGate) {
             EXPECT_EQ(script.quits, c.quits);
             EXPECT_EQ(log.lines, std::vector<std::string>{c.logLine});
         }
+    }
+}
+
+TEST_F(DesktopHostTest, TheGrownUpsCornerOpensOnlyBehindTheGate) {
+    GateScript script;
+    DesktopHost host(script.hooks());
+    struct Case {
+        Answer answer;
+        bool passed;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {Answer::Stay, false, "grown-up gate: stay"},
+        {Answer::NoDialog, false, "grown-up gate: no dialog could be shown, not going to open the grown-ups' corner"},
+        {Answer::Reader, true, "grown-up gate: passed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logLine);
+        script.answer = c.answer;
+        LogCapture log;
+        bool passed = false;
+        host.askGrownUp("open the grown-ups' corner", [&passed] { passed = true; });
+        EXPECT_EQ(passed, c.passed);
+        EXPECT_EQ(script.lastMessage.rfind("Grown-ups: to open the grown-ups' corner, press ", 0), 0u);
+        EXPECT_EQ(log.lines, std::vector<std::string>{c.logLine});
+        EXPECT_EQ(script.quits, 0);
     }
 }
 

@@ -63,6 +63,31 @@ TEST_F(WebHostTest, WithoutASnapshotNothingIsOfferedAndTheReasonIsLogged) {
     EXPECT_NE(log.lines[2].find("empty"), std::string::npos) << log.lines[2];
 }
 
+TEST_F(WebHostTest, TheGrownUpGateIsThePagesAndAPageWithoutOneNeverPasses) {
+    std::function<void()> pending;
+    WebHost::Page page;
+    page.askGrownUp = [&](const char* purpose, std::function<void()> onPass) {
+        m_calls.push_back(std::string("gate ") + purpose);
+        pending = std::move(onPass);
+    };
+    setHost(std::make_unique<WebHost>(page));
+    bool passed = false;
+    PlatformHelper::askGrownUp("open the grown-ups' corner", [&passed] { passed = true; });
+    EXPECT_EQ(m_calls, std::vector<std::string>{"gate open the grown-ups' corner"});
+    // The page answers later, once a grown-up has pressed both numbers.
+    EXPECT_FALSE(passed);
+    ASSERT_TRUE(pending);
+    pending();
+    EXPECT_TRUE(passed);
+
+    setHost(std::make_unique<WebHost>(WebHost::Page{}));
+    passed = false;
+    LogCapture log;
+    PlatformHelper::askGrownUp("open the grown-ups' corner", [&passed] { passed = true; });
+    EXPECT_FALSE(passed);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
 TEST_F(WebHostTest, OtherMethodsAndSignaturesAreNotFound) {
     Host* host = currentHost();
     bool found = true;

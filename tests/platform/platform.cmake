@@ -36,4 +36,15 @@ if(TARGET toyphone_native AND NOT CMAKE_BUILD_TYPE STREQUAL "Sanitize")
   set_tests_properties(NativeLibrary.LoadedByTheVmRunsTheGameWithTheJavaHost PROPERTIES
     ENVIRONMENT "TOYPHONE_DATA=${TOYPHONE_DATA_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
     TIMEOUT 120)
+  # The host's touches through the native entry, from inside a host call:
+  # down and cancel on the colouring book's camera saves nothing, a second
+  # finger's down and up saves once.
+  add_test(NAME NativeLibrary.HostTouchesReachTheGameWithTheirPointersAndCancels
+    COMMAND ${JAVA_BIN}/java -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:toyphone_native>
+      "-Dtoyphone.touchesOnShare=0:0:0.716:0.238,3:0:0.716:0.238,5:1:0.72:0.24,6:1:0.72:0.24"
+      "-Dtoyphone.calls=ShowShareDailog;SaveImageToAlbum;" -cp ${PLATFORM_JAVA_CLASSES} org.toyphone.app.NativeLaunch
+      --headless --script ${CMAKE_CURRENT_LIST_DIR}/native-touches.tour --writable ${CMAKE_CURRENT_BINARY_DIR}/native-launch)
+  set_tests_properties(NativeLibrary.HostTouchesReachTheGameWithTheirPointersAndCancels PROPERTIES
+    ENVIRONMENT "TOYPHONE_DATA=${TOYPHONE_DATA_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy"
+    TIMEOUT 120)
 endif()

@@ -50,12 +50,12 @@ protected:
         return s.str();
     }
 
-    // Runs toyphone with args (standard error captured) and without the
-    // environment variables named in unset. whileRunning is called every
-    // 20 ms with the process id and the output so far; the run is killed
-    // after 60 s.
+    // Runs toyphone with args (standard error captured, or sent to errFd)
+    // and without the environment variables named in unset. whileRunning is
+    // called every 20 ms with the process id and the output so far; the run
+    // is killed after 60 s.
     Outcome run(std::vector<std::string> args, const std::vector<std::string>& unset = {},
-                const std::function<void(pid_t, const std::string&)>& whileRunning = nullptr) {
+                const std::function<void(pid_t, const std::string&)>& whileRunning = nullptr, int errFd = -1) {
         args.insert(args.begin(), TOYPHONE_PROGRAM);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -71,8 +71,11 @@ protected:
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, (m_dir + "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0644);
+        if (errFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+        else
+            posix_spawn_file_actions_addopen(&actions, 2, (m_dir + "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                             0644);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
         pid_t pid = 0;
@@ -125,6 +128,7 @@ TEST_F(ProgramTest, UnusableArgumentsAreClearErrors) {
         {{"--headless", "--script", farWait}, 2, "far.tour: line 2: longer than a day"},
         {{"--headless", "--script", far}, 2, "point.tour: line 1: a point far outside the frame"},
         {{"--headless", "--writable", farWait, "--script", far}, 2, "cannot use"},
+        {{"--headless", "--size", "10x10"}, 2, "--size: the frame must be at least 150x150 pixels"},
     };
     for (const Case& c : cases) {
         Outcome o = run(c.args);
@@ -137,7 +141,7 @@ TEST_F(ProgramTest, UnusableArgumentsAreClearErrors) {
 TEST_F(ProgramTest, AStopSignalEndsATourAtOnceWithTheConventionalStatus) {
     // A day of simulated time: minutes of work if the signal were ignored.
     const std::string day = file("day.tour", "wait 80000\nwait 80000\n");
-    for (int sig : {SIGTERM, SIGINT}) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         bool sent = false;
         Outcome o = run({"--headless", "--script", day, "--writable", m_dir}, {},
                         [&sent, sig](pid_t pid, const std::string& err) {
@@ -150,6 +154,46 @@ TEST_F(ProgramTest, AStopSignalEndsATourAtOnceWithTheConventionalStatus) {
         EXPECT_NE(o.err.find("day.tour: line 1: stopped"), std::string::npos) << o.err;
         EXPECT_LT(o.seconds, 20);
     }
+}
+
+// As `toyphone --trace 2>&1 | head -c 200`: the reader goes, the run goes on.
+TEST_F(ProgramTest, AReaderThatStopsEarlyDoesNotEndTheRun) {
+    // Each tap on the home screen's grass logs a line: far more than a pipe holds.
+    std::string taps = "wait 1\n";
+    for (int i = 0; i < 6000; ++i) taps += "tap 384 40\n";
+    const std::string tour = file("t.tour", taps);
+    int pipe[2];
+    ASSERT_EQ(::pipe2(pipe, O_CLOEXEC), 0);
+    bool closed = false;
+    Outcome o = run({"--headless", "--trace", "--script", tour, "--writable", m_dir}, {},
+                    [&](pid_t, const std::string&) {
+                        if (closed) return;
+                        char head[200];
+                        for (size_t got = 0; got < sizeof head;) {
+                            const ssize_t n = ::read(pipe[0], head + got, sizeof head - got);
+                            if (n <= 0) break;
+                            got += static_cast<size_t>(n);
+                        }
+                        ::close(pipe[0]);
+                        closed = true;
+                    },
+                    pipe[1]);
+    ::close(pipe[1]);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(o.exited) << "killed by signal " << o.status;
+    EXPECT_EQ(o.status, 0);
+}
+
+// A save killed half-way left its temporary file; the next start clears it
+// and nothing else.
+TEST_F(ProgramTest, TheNextStartClearsWhatAKilledSaveLeft) {
+    const std::string left = file("Image_Save.png.Ab12Cd", "\x89PNG half a pic");
+    const std::string other = file("Image_Save.png.keep", "not a leftover");
+    Outcome o = run({"--headless", "--script", file("t.tour", "wait 0.1\n"), "--writable", m_dir});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(::access(left.c_str(), F_OK), 0);
+    EXPECT_EQ(::access(other.c_str(), F_OK), 0);
+    EXPECT_NE(o.err.find("removed " + left + ", left unfinished"), std::string::npos) << o.err;
 }
 
 TEST_F(ProgramTest, WithoutADisplayAWindowedRunSaysHowToRunHeadless) {

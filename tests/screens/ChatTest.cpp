@@ -286,6 +286,35 @@ TEST_F(ChatScreen, DraggingTheKeyboardScrollsAndSendsNothing) {
     EXPECT_EQ(newestOwnEmoji()->getFileName(), "Emoji_30.png");
 }
 
+// A flick leaves the keyboard gliding: a tap then only stops it, and sends
+// nothing that happened to glide under the finger; the next tap sends.
+TEST_F(ChatScreen, ATapOnTheGlidingKeyboardOnlyStopsIt) {
+    open();
+    step(0.7);
+    const Vec2 start = worldCentre(key(5));
+    down(start.x, start.y);
+    for (int i = 1; i <= 6; ++i) {
+        frame();
+        move(start.x - 25 * i, start.y);
+    }
+    up(start.x - 150, start.y);
+    step(0.1);
+    ASSERT_TRUE(chat()->keyboard()->isAutoScrolling());
+    // Right on an emoji as it glides by.
+    auto tapEmojiInTheMiddle = [this] {
+        for (int k = 1; k <= 15; ++k) {
+            const Vec2 p = worldCentre(key(k));
+            if (p.x > 300 && p.x < 480) return tap(p.x, p.y);
+        }
+        ADD_FAILURE() << "no emoji in the middle of the strip";
+    };
+    tapEmojiInTheMiddle();
+    EXPECT_EQ(countTraced("effect-play"), 0);
+    EXPECT_FALSE(chat()->keyboard()->isMoving());
+    tapEmojiInTheMiddle();
+    EXPECT_EQ(countTraced("effect-play tap_button.mp3"), 1);
+}
+
 TEST_F(ChatScreen, EmojiOutsideTheVisibleStripCannotBeTapped) {
     open();
     step(0.7);

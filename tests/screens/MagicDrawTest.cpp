@@ -179,6 +179,26 @@ TEST_F(Magic, LiftingStopsEverySoundTheChimeIncluded) {
     EXPECT_EQ(countTraced("effect-stop-all"), 1);
 }
 
+// A rub the system takes away ends the stroke as a lift does (the wand goes,
+// the rub sound stops), but it is no lift: nothing is logged.
+TEST_F(Magic, ACancelledRubEndsTheStroke) {
+    open();
+    down(300, 300);
+    frame();
+    move(320, 310);
+    ASSERT_EQ(countTraced("effect-play towel RUB.mp3"), 1);
+    clearLines();
+    cancel();
+    EXPECT_EQ(countTraced("effect-stop-all"), 1);
+    EXPECT_LT(magic()->wand()->getPositionX(), -400.f);
+    EXPECT_TRUE(logLines.empty());
+    // The next stroke rubs with its sound again.
+    down(300, 300);
+    frame();
+    move(320, 310);
+    EXPECT_EQ(countTraced("effect-play towel RUB.mp3"), 1);
+}
+
 TEST_F(Magic, TheNextPictureFollowsOnePointThreeSecondsAfterCompletion) {
     open();
     for (int n = 1; n <= 89; ++n) rubOnly(n);

@@ -285,3 +285,67 @@ TEST_F(Memory, TheSameSeedDealsTheSameBoards) {
     }
     EXPECT_GT(pictures.size(), 4u);
 }
+
+// Fingers on cards 1 to n go down together and lift `gap` frames apart
+// (0: in one frame); a cancelled finger is taken away instead of lifted.
+// Whatever the pattern, no card stays open for good and the child can
+// still finish the board.
+TEST_F(Memory, NoPatternOfFingersLeavesACardOpenForGood) {
+    struct Case {
+        int fingers;
+        int gap;
+        int cancelled;  // finger taken away by the system, 0: none
+    };
+    const Case cases[] = {{2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {2, 1, 0}, {3, 1, 0}, {4, 1, 0},
+                          {4, 6, 0}, {4, 9, 0}, {1, 0, 1}, {3, 0, 1}, {3, 1, 2}};
+    auto fading = [] { return dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene()) != nullptr; };
+    auto partnerOf = [this](int k) {
+        for (int j = 1; j <= mv()->cardCount(); ++j)
+            if (j != k && mv()->card(j)->getTag() % 100 == mv()->card(k)->getTag() % 100) return j;
+        return 0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.fingers) + " fingers, " + std::to_string(c.gap) + " frames apart, finger " +
+                     std::to_string(c.cancelled) + " cancelled");
+        Memory_Img = 4;
+        open();
+        for (int f = 1; f <= c.fingers; ++f) {
+            const Vec2 p = worldCentre(mv()->card(f));
+            down(p.x, p.y, f);
+        }
+        frame();
+        for (int f = 1; f <= c.fingers; ++f) {
+            const Vec2 p = worldCentre(mv()->card(f));
+            if (f == c.cancelled)
+                cancel(f);
+            else
+                up(p.x, p.y, f);
+            frames(c.gap);
+        }
+        if (c.cancelled == 1 && c.fingers == 1) {
+            EXPECT_EQ(countTraced("effect-play"), 0);
+        }
+        step(0.6);
+        // Open cards are found pairs, but for at most the first card of an attempt.
+        int unpaired = 0;
+        for (int k = 1; k <= 4; ++k)
+            if (!isClosed(k)) {
+                EXPECT_TRUE(isOpen(k)) << k;
+                unpaired += !isOpen(partnerOf(k));
+            }
+        EXPECT_LE(unpaired, 1);
+        // A closed card whose partner waits open comes first, then any closed card.
+        for (int guard = 0; guard < 12 && !fading(); ++guard) {
+            int pick = 0;
+            for (int k = 1; k <= 4 && !pick; ++k)
+                if (isClosed(k) && isOpen(partnerOf(k))) pick = k;
+            for (int k = 1; k <= 4 && !pick; ++k)
+                if (isClosed(k)) pick = k;
+            if (!pick) break;
+            tapCard(pick);
+            step(0.3);
+        }
+        EXPECT_TRUE(fading()) << "the board could not be finished";
+        step(1.1);
+    }
+}

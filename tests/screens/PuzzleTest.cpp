@@ -3,6 +3,7 @@
 // next puzzle.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -287,4 +288,92 @@ TEST_F(Jigsaw, TheSameSeedGivesTheSamePuzzle) {
     }
     EXPECT_EQ(puzzles[0], puzzles[1]);
     EXPECT_NE(puzzles[0], puzzles[2]);
+}
+
+// Several fingers and cancelled touches, then the child plays on: whatever
+// happened, every tray place holds a piece at tray size, nothing is left
+// standing on the board, and the puzzle can be finished.
+TEST_F(Jigsaw, NoPatternOfFingersStrandsAPiece) {
+    const Vec2 board(384, 600);
+    // Finger 1 holds a piece over the board, finger 2 goes down on the next one.
+    auto holdAndTakeAnother = [&] {
+        down(kTray[0].x, kTray[0].y, 1);
+        frame();
+        move(board.x, board.y, 1);
+        down(kTray[1].x, kTray[1].y, 2);
+        frame();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> fingers;
+    };
+    const Case cases[] = {
+        {"a second finger takes a tray piece while one is held",
+         [&] {
+             holdAndTakeAnother();
+             move(kTray[1].x + 30, kTray[1].y + 60, 2);
+             frame();
+             up(kTray[1].x + 30, kTray[1].y + 60, 2);
+             up(board.x, board.y, 1);
+         }},
+        {"the holding finger lifts first",
+         [&] {
+             holdAndTakeAnother();
+             up(board.x, board.y, 1);
+             frame();
+             up(kTray[1].x, kTray[1].y, 2);
+         }},
+        {"two pieces at once",
+         [&] {
+             down(kTray[0].x, kTray[0].y, 1);
+             down(kTray[1].x, kTray[1].y, 2);
+             frame();
+             up(kTray[0].x, kTray[0].y, 1);
+             up(kTray[1].x, kTray[1].y, 2);
+         }},
+        {"a finger resting on the piece's place moves while the piece is held",
+         [&] {
+             const Vec2 own = kPlaces[placeOf(1)];
+             down(own.x, own.y, 2);
+             down(kTray[0].x, kTray[0].y, 1);
+             frame();
+             move(own.x + 5, own.y, 2);
+             frame();
+             up(own.x + 5, own.y, 2);
+             up(kTray[0].x, kTray[0].y, 1);
+         }},
+        {"cancelled over its own place",
+         [&] {
+             const Vec2 own = kPlaces[placeOf(1)];
+             down(kTray[0].x, kTray[0].y);
+             frame();
+             move(own.x, own.y);
+             frame();
+             cancel();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        c.fingers();
+        step(0.5);
+        EXPECT_EQ(placedCount(), 0);
+        EXPECT_EQ(trayShown(), (std::vector<int>{1, 2, 3, 4}));
+        for (int i = 1; i <= 12; ++i)
+            if (tray(i)->getScaleX() > 0.f) {
+                EXPECT_FLOAT_EQ(tray(i)->getScaleX(), 0.5f) << "tray piece " << i;
+            }
+        for (int snap = 1; snap <= 12; ++snap) {
+            const std::vector<int> shown = trayShown();
+            int p = 0;
+            while (p < 4 && shown[p] == 0) ++p;
+            if (p == 4) {
+                ADD_FAILURE() << "the tray is empty before snap " << snap;
+                break;
+            }
+            drag(kTray[p], kPlaces[placeOf(shown[p])]);
+            step(0.35);
+        }
+        EXPECT_TRUE(pz()->finishedPicture()->isVisible());
+    }
 }

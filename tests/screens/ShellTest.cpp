@@ -5,9 +5,17 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <functional>
+#include <map>
 
+#include "activities/calls/Calling_Screen.hpp"
 #include "activities/calls/Chat.hpp"
+#include "activities/drawing/ColorBook.hpp"
+#include "activities/drawing/Magic_Draw.hpp"
 #include "activities/dressup/Dress_Up.hpp"
+#include "activities/dressup/Photo_View.hpp"
+#include "activities/games/Memory_View.hpp"
+#include "activities/games/Puzzle.hpp"
 #include "app/GameApp.hpp"
 #include "app/Globals.hpp"
 #include "engine/widgets/Button.hpp"
@@ -16,6 +24,7 @@
 #include "engine/base/Paths.hpp"
 #include "engine/base/Random.hpp"
 #include "engine/scene/RenderTexture.hpp"
+#include "engine/scene/Transition.hpp"
 #include "engine/render/Texture.hpp"
 #include "shell/ActivityFrame.hpp"
 #include "shell/Main_Level_1.hpp"
@@ -268,6 +277,115 @@ TEST_F(Shell, BackKeyInAnActivityGoesThroughTheSplash) {
     EXPECT_EQ(runningScreen(), "Splash_Screen");
     step(0.75);
     EXPECT_EQ(runningScreen(), "Main_Level_1");
+}
+
+// The fades between an activity's scenes: the back key at the first, a
+// middle and the last frame of each goes to the splash at once, once.
+TEST_F(Shell, BackKeyDuringAFadeIsNeverLost) {
+    auto tapCentre = [this](Node* node) {
+        const Vec2 p = worldCentre(node);
+        tap(p.x, p.y);
+    };
+    struct Case {
+        const char* screen;
+        double fade;
+        std::function<Scene*()> scene;
+        std::function<void()> startFade;
+    };
+    const Case cases[] = {
+        {"memory board done", 1.0, Memory_View::createScene,
+         [&] {
+             Memory_View* board = screen<Memory_View>();
+             std::map<int, std::vector<int>> pairs;
+             for (int k = 1; k <= board->cardCount(); ++k) pairs[board->card(k)->getTag() % 100].push_back(k);
+             std::vector<int> order;
+             for (const auto& pair : pairs) order.insert(order.end(), pair.second.begin(), pair.second.end());
+             for (size_t i = 0; i < order.size(); ++i) {
+                 if (i > 0) step(0.3);
+                 tapCentre(board->card(order[i]));
+             }
+         }},
+        {"jigsaw next puzzle", 0.4, Puzzle::createScene, [&] { screen<Puzzle>()->GotoNext(); }},
+        {"magic next picture", 0.4, Magic_Draw::createScene, [&] { screen<Magic_Draw>()->GotoNext(); }},
+        {"colouring reload", 0.5, ColorBook::createScene, [&] { tapCentre(screen<ColorBook>()->reloadButton()); }},
+    };
+    auto fading = [] { return dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene()) != nullptr; };
+    for (const Case& c : cases) {
+        const int frames = static_cast<int>(c.fade * 60 + 0.5);
+        for (int at : {0, frames / 2, frames - 1}) {
+            SCOPED_TRACE(std::string(c.screen) + ", frame " + std::to_string(at) + " of the fade");
+            Memory_Img = 4;
+            show(c.scene());
+            step(1.0);
+            c.startFade();
+            for (int guard = 0; guard < 60 && !fading(); ++guard) frame();
+            ASSERT_TRUE(fading());
+            for (int i = 0; i < at; ++i) frame();
+            ASSERT_TRUE(fading());
+            clearLines();
+            back();
+            back();
+            frame();
+            EXPECT_EQ(runningScreen(), "Splash_Screen");
+            EXPECT_EQ(countTraced("effect-play chat.mp3"), 1);
+            EXPECT_EQ(countTraced("scene "), 1);
+            step(0.75);
+            EXPECT_EQ(runningScreen(), "Main_Level_1");
+        }
+    }
+}
+
+// Between a scene change and the step that makes it, a key waits for the
+// next scene instead of vanishing with the old one.
+TEST_F(Shell, AKeyBetweenTwoScenesReachesTheNextOne) {
+    show(Chat::createScene());
+    Director::getInstance()->replaceScene(Main_Level_1::createScene());
+    // Pressed again because nothing seemed to happen: it still counts once.
+    back();
+    back();
+    EXPECT_TRUE(hostCalls().empty());
+    frame();
+    EXPECT_EQ(runningScreen(), "Main_Level_1");
+    EXPECT_EQ(hostCalls(), std::vector<std::string>{"FinishApp"});
+}
+
+// A touch the system takes away (a palm, an edge gesture) is no tap: no
+// button, card, emoji, key, save, share or page turn acts, and it logs no
+// end of a touch.
+TEST_F(Shell, ACancelledTouchActsOnNothing) {
+    struct Case {
+        const char* target;
+        std::function<Scene*()> scene;
+        std::function<Node*()> node;
+    };
+    const Case cases[] = {
+        {"colouring camera", ColorBook::createScene, [&] { return screen<ColorBook>()->cameraButton(); }},
+        {"colouring share", ColorBook::createScene, [&] { return screen<ColorBook>()->shareButton(); }},
+        {"colouring next page", ColorBook::createScene, [&] { return screen<ColorBook>()->nextArrow(); }},
+        {"colouring pencil", ColorBook::createScene, [&] { return screen<ColorBook>()->pencil(3); }},
+        {"memory card", Memory_View::createScene, [&] { return screen<Memory_View>()->card(1); }},
+        {"photo camera", Photo_View::createScene, [&] { return screen<Photo_View>()->photoButton(3); }},
+        {"dial key", Calling_Screen::createScene, [&] { return screen<Calling_Screen>()->dialKey(5); }},
+        {"chat emoji", Chat::createScene, [&] { return screen<Chat>()->keyboard()->getChildByTag(103); }},
+        {"settings button", Chat::createScene, [&] { return panel()->item(5001); }},
+        {"home icon", Main_Level_1::createScene, [&] { return icon(304); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        show(c.scene());
+        step(1.0);
+        clearLines();
+        const Vec2 p = worldCentre(c.node());
+        down(p.x, p.y);
+        frame();
+        cancel();
+        step(0.6);
+        EXPECT_EQ(countTraced("effect-play"), 0);
+        EXPECT_EQ(countTraced("scene "), 0);
+        EXPECT_EQ(countTraced("saved "), 0);
+        EXPECT_TRUE(hostCalls().empty());
+        for (const std::string& line : logLines) EXPECT_EQ(line.find("Vec2("), std::string::npos) << line;
+    }
 }
 
 TEST_F(Shell, TallActivityIsSqueezedAndTouchesMapIntoLayerSpace) {

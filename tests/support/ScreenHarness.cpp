@@ -8,9 +8,11 @@
 #include "activities/Screens.hpp"
 #include "app/GameApp.hpp"
 #include "app/Globals.hpp"
+#include "app/PlayTime.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/input/EventDispatcher.hpp"
+#include "engine/platform/GateAnswer.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/base/Paths.hpp"
@@ -61,6 +63,8 @@ void ScreenTest::SetUp() {
     startEngineOnce();
     Director::getInstance()->reset();
     resetGlobals();
+    PlayTime::stop();
+    setGateAnswer(false);
     seedRandom(12345);
     setFakeClock(9, 5);
     auto recording = std::make_unique<HeadlessHost>();
@@ -114,9 +118,16 @@ void ScreenTest::step(double seconds) {
     for (long i = 0; i < frames; ++i) frame();
 }
 
-void ScreenTest::down(float x, float y) { viewTouchDown(0, Director::getInstance()->convertToUI(Vec2(x, y))); }
-void ScreenTest::move(float x, float y) { viewTouchMove(0, Director::getInstance()->convertToUI(Vec2(x, y))); }
-void ScreenTest::up(float x, float y) { viewTouchUp(0, Director::getInstance()->convertToUI(Vec2(x, y))); }
+void ScreenTest::down(float x, float y, int finger) {
+    viewTouchDown(finger - 1, Director::getInstance()->convertToUI(Vec2(x, y)));
+}
+void ScreenTest::move(float x, float y, int finger) {
+    viewTouchMove(finger - 1, Director::getInstance()->convertToUI(Vec2(x, y)));
+}
+void ScreenTest::up(float x, float y, int finger) {
+    viewTouchUp(finger - 1, Director::getInstance()->convertToUI(Vec2(x, y)));
+}
+void ScreenTest::cancel(int finger) { viewTouchCancel(finger - 1); }
 
 void ScreenTest::tap(float x, float y) {
     down(x, y);

@@ -30,10 +30,13 @@ protected:
     // Advances engine time in 1/60 s frames.
     void step(double seconds);
     void frame();
-    // Touches in world coordinates, through the view conversion.
-    void down(float x, float y);
-    void move(float x, float y);
-    void up(float x, float y);
+    // Touches in world coordinates, through the view conversion; finger N
+    // is the tours' finger N (the one-finger commands are finger 1).
+    void down(float x, float y, int finger = 1);
+    void move(float x, float y, int finger = 1);
+    void up(float x, float y, int finger = 1);
+    // The system takes the finger's touch away.
+    void cancel(int finger = 1);
     void tap(float x, float y);
     void back();
 

@@ -34,6 +34,8 @@ PHONE_ICON = (220, 814)
 CHAT_ICON = (540, 814)
 MAGIC_ICON = (220, 494)
 SETTINGS = (69, 952)
+CORNER = (720, 980)           # held for three seconds: the grown-ups' corner
+CORNER_MUSIC_HALF = (373, 770)
 SHARE = (489, 952)
 COLOURING_ICON = (540, 650)   # with the home panel scrolled down
 COLOURING_CAMERA = (550, 780)
@@ -403,7 +405,40 @@ class PageTest(unittest.TestCase):
         self.wait_for_line(browser, r"picture downloaded as toyphone-\d{8}-\d{6}\.png")
         self.downloaded(browser)
 
-    def test_the_camera_downloads_the_picture_at_once(self):
+    def test_the_grown_ups_corner_opens_behind_the_gate_and_stores_nothing(self):
+        browser = self.open(768, 1024)
+        self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        # A finger held in the corner: the gate comes up while it is still down.
+        x, y = self.to_page(browser, CORNER)
+        browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        purpose, _ = self.gate(browser)
+        self.assertEqual(purpose, "open the grown-ups' corner")
+        browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        mark = self.lines(browser)
+        self.key(browser, "Escape", 27)
+        self.wait_for_line(browser, "grown-up gate: stay", after=mark)
+        time.sleep(0.3)
+        self.assertFalse(browser.evaluate(f"toyphone.lines.slice({mark}).some(l => /scene/.test(l))"))
+
+        # The mouse held down there, and the gate passed: the corner, and it answers the next click.
+        x, y = self.to_page(browser, CORNER)
+        browser.page("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+        browser.page("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
+        _, (first, second) = self.gate(browser)
+        browser.page("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1)
+        self.press_digit(browser, first)
+        self.press_digit(browser, second)
+        self.wait_for_line(browser, "scene Parent_Corner")
+        mark = self.lines(browser)
+        self.click(browser, CORNER_MUSIC_HALF)
+        self.wait_for_line(browser, r"music-volume 0\.175", after=mark)
+        self.key(browser, "Escape", 27)
+        self.wait_for_line(browser, "scene Main_Level_1", after=mark)
+        self.assertEqual(browser.evaluate("localStorage.length + sessionStorage.length"), 0)
+
+    def open_colouring_book(self):
+        """A page showing the colouring book, its opening fade done."""
         browser = self.open(768, 1024)
         self.wait_for_line(browser, "scene Main_Level_1")
         time.sleep(1.6)
@@ -412,10 +447,51 @@ class PageTest(unittest.TestCase):
         self.click(browser, COLOURING_ICON)
         self.wait_for_line(browser, "scene ColorBook")
         time.sleep(0.8)
+        return browser
+
+    def test_the_camera_downloads_the_picture_at_once(self):
+        browser = self.open_colouring_book()
         mark = self.lines(browser)
         self.click(browser, COLOURING_CAMERA)
         self.wait_for_line(browser, r"picture downloaded as toyphone-", after=mark)
         self.assertTrue(browser.evaluate("document.getElementById('gate').hidden"))
+        self.downloaded(browser)
+
+    def fingers(self, browser, kind, points):
+        """One touch event with these fingers ({id: design point}) on the glass."""
+        touch_points = [dict(zip(("x", "y"), self.to_page(browser, p)), id=f) for f, p in points.items()]
+        browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=touch_points)
+
+    def test_two_fingers_paint_together_and_a_cancelled_touch_saves_nothing(self):
+        browser = self.open_colouring_book()
+        width, _, before = images.rgb_of_png(browser.screenshot())
+
+        # Two strokes at once across open paper (under the cat's head, over its ears), one finger each.
+        strokes = {0: ((250, 480), (350, 480)), 1: ((280, 712), (420, 712))}
+        self.fingers(browser, "touchStart", {f: a for f, (a, b) in strokes.items()})
+        for i in range(1, 11):
+            time.sleep(0.03)
+            self.fingers(browser, "touchMove", {f: (a[0] + (b[0] - a[0]) * i / 10, a[1]) for f, (a, b) in strokes.items()})
+        self.fingers(browser, "touchEnd", {})
+        time.sleep(0.3)
+        _, _, after = images.rgb_of_png(browser.screenshot())
+        for finger, ((x0, y), (x1, _)) in strokes.items():
+            spots = [tuple(round(v) for v in self.to_page(browser, (x, y))) for x in range(x0 + 10, x1 - 9, 10)]
+            changed = sum(after[(py * width + px) * 3:(py * width + px) * 3 + 3] !=
+                          before[(py * width + px) * 3:(py * width + px) * 3 + 3] for px, py in spots)
+            self.assertGreaterEqual(changed, len(spots) - 1, f"finger {finger} painted no stroke")
+
+        # The browser takes a finger on the camera away: no picture, no lift. A tap then saves one.
+        mark = self.lines(browser)
+        self.fingers(browser, "touchStart", {0: COLOURING_CAMERA})
+        time.sleep(0.1)
+        browser.page("Input.dispatchTouchEvent", type="touchCancel", touchPoints=[])
+        time.sleep(1.0)
+        after_cancel = browser.evaluate("JSON.stringify(toyphone.lines.slice(%d))" % mark)
+        self.assertNotIn("picture downloaded", after_cancel)
+        self.assertNotIn("Vec2(", after_cancel)
+        self.touch(browser, COLOURING_CAMERA)
+        self.wait_for_line(browser, r"picture downloaded as toyphone-", after=mark)
         self.downloaded(browser)
 
 

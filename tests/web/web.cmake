@@ -2,7 +2,10 @@
 # into <build>/web (tools/web/build.sh; tools/setup.sh has already built the
 # libraries once, so this is quick); then every tour is played in the page
 # and compared with the native program, and the page is used as a person
-# would. Left out without emscripten or Chromium.
+# would. Left out without emscripten or Chromium; the page's server needs neither.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME web_page_server COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_server.py)
+
 find_program(TOYPHONE_CHROMIUM NAMES chromium chromium-browser)
 find_program(TOYPHONE_EMCMAKE emcmake)
 find_program(TOYPHONE_IMAGEMAGICK convert)
@@ -31,3 +34,7 @@ add_test(NAME web_page_play
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_in_browser.py --page ${web_build}/page
           --native $<TARGET_FILE:toyphone>)
 set_tests_properties(web_page_play PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 300)
+
+add_test(NAME web_page_addresses
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_addresses.py --page ${web_build}/page)
+set_tests_properties(web_page_addresses PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 300)

@@ -43,6 +43,8 @@ TARGET = {
     "princess_Calling.mp3": -19.0,  # the ringtone must be heard across the room, still below the voice
     "dianti2.mp3": -19.0,           # the reward chime
     "towel RUB.mp3": -24.0,         # loops for as long as the child rubs
+    "lullaby.mp3": -23.0,           # the goodnight scene: soft, with the music silent
+    "night_chime.mp3": -27.0,       # every touch on the goodnight scene: barely more than a whisper
 }
 # Encoding can raise the peaks a little: aim this far below each ceiling.
 ENCODER_MARGIN_DB = 0.3
@@ -264,6 +266,39 @@ def towel_rub(ws):
                     "tremolo", "2", "90", "fade", "h", "0.1", "1.5", "0.1")
 
 
+# ---- goodnight ----
+
+# A music box in 3/4: two four-bar phrases in F major, the second coming home.
+_LULLABY_BEAT = 0.45
+_LULLABY_TUNE = [
+    ("A4", 2), ("C5", 1), ("Bb4", 2), ("G4", 1), ("A4", 1), ("F4", 1), ("G4", 1), ("E4", 3),
+    ("F4", 2), ("A4", 1), ("G4", 2), ("Bb4", 1), ("A4", 1), ("G4", 1), ("E4", 1), ("F4", 3),
+]
+_LULLABY_BASS = ["F3", "Bb2", "F3", "C3", "F3", "C3", "C3", "F3"]
+
+
+def lullaby(ws):
+    """A short music-box lullaby over soft low notes, dying away."""
+    bar = 3 * _LULLABY_BEAT
+    box = sequence(ws, _LULLABY_TUNE, _LULLABY_BEAT, kind="sine", attack=0.004, release=_LULLABY_BEAT * 1.6)
+    shimmer = sequence(ws, [(n[:-1] + str(int(n[-1]) + 1), b) for n, b in _LULLABY_TUNE], _LULLABY_BEAT,
+                       kind="sine", attack=0.004, release=_LULLABY_BEAT, gain=0.25)
+    bass = ws.concat([note(ws, bar, hz(n), attack=0.08, release=bar * 0.8) for n in _LULLABY_BASS])
+    mixed = ws.mix([(box, 0, 0.6), (shimmer, 0, 0.5), (bass, 0, 0.35)])
+    # Padded first, so that the reverb has room to ring out.
+    wet = ws.sox(mixed, "{out}", "pad", "0", "1.5", "lowpass", "3500", "reverb", "50", "50", "80", "remix", "-")
+    return ws.sox(wet, "{out}", "fade", "t", "0.01", "-0", "1.8")
+
+
+def night_chime(ws):
+    """A soft low bell that fades slowly."""
+    f = hz("A5")
+    bell = ws.synth(0.9, "sine", f"{f:.2f}", "sine", f"{f * 2.01:.2f}", "remix", "1v0.85,2v0.15",
+                    "fade", "q", "0.02", "0.9", "0.85")
+    wet = ws.sox(bell, "{out}", "pad", "0", "0.3", "lowpass", "2500", "reverb", "30", "50", "60", "remix", "-")
+    return ws.sox(wet, "{out}", "trim", "0", "1.1", "fade", "t", "0", "-0", "0.2")
+
+
 SOUNDS = {
     "bg_Music.mp3": bg_music,
     "princess_Calling.mp3": princess_calling,
@@ -276,6 +311,8 @@ SOUNDS = {
     "button_Click.mp3": button_click,
     "dianti2.mp3": dianti2,
     "towel RUB.mp3": towel_rub,
+    "lullaby.mp3": lullaby,
+    "night_chime.mp3": night_chime,
 }
 
 

@@ -13,6 +13,7 @@ It prints the prefix (for -DTOYPHONE_WEB_PREFIX=...) on standard output and
 its progress on standard error.
 """
 import argparse
+import fcntl
 import hashlib
 import inspect
 import os
@@ -296,6 +297,14 @@ def main():
                      "(tools/setup.sh does)")
 
     cache = args.cache.resolve()
+    # One build at a time: a second one would remove and rebuild folders the first is using.
+    cache.mkdir(parents=True, exist_ok=True)
+    lock = open(cache / "lock", "a")
+    try:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        say(f"waiting for another build of the web libraries in {cache}")
+        fcntl.flock(lock, fcntl.LOCK_EX)
     apt = Apt(cache / "apt")
     resolved = []
     for dev, source in PACKAGES:
@@ -332,4 +341,7 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except OSError as e:
+        sys.exit(f"web-deps: {e}")

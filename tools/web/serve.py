@@ -10,20 +10,55 @@ import email.utils
 import functools
 import http.server
 import os
+import stat
 import sys
 import threading
+import urllib.parse
+from http import HTTPStatus
 from pathlib import Path
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
+    """The page's own files and nothing else: no folder listings, no file
+    that a link leads to outside the folder, no pipes or devices."""
+
     # Browsers compile WebAssembly while it downloads only when it says what it is.
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".data": "application/octet-stream",
                       ".js": "text/javascript", ".webmanifest": "application/manifest+json"}
 
+    def page_file(self):
+        """(status, path): the regular file in the folder that the request
+        names (a folder's index.html), with every link resolved."""
+        try:
+            name = urllib.parse.unquote(urllib.parse.urlsplit(self.path).path, errors="strict")
+        except (UnicodeDecodeError, ValueError):
+            return HTTPStatus.BAD_REQUEST, None
+        if "\0" in name:
+            return HTTPStatus.BAD_REQUEST, None
+        root = os.path.realpath(self.directory)
+        path = os.path.realpath(os.path.join(root, *[word for word in name.split("/") if word]))
+        if os.path.isdir(path):
+            path = os.path.realpath(os.path.join(path, "index.html"))
+        if os.path.commonpath([root, path]) != root:
+            return HTTPStatus.NOT_FOUND, None
+        try:
+            regular = stat.S_ISREG(os.stat(path).st_mode)
+        except OSError:
+            regular = False
+        return (HTTPStatus.OK, path) if regular else (HTTPStatus.NOT_FOUND, None)
+
     def send_head(self):
+        status, self.checked_path = self.page_file()
+        if status is not HTTPStatus.OK:
+            self.send_error(status)
+            return None
         answered, body = send_compressed(self)
         return body if answered else super().send_head()
+
+    def translate_path(self, path):
+        # send_head has found and checked the file already.
+        return self.checked_path
 
     def end_headers(self):
         # A rebuilt page is seen on the next reload.
@@ -40,29 +75,34 @@ def send_compressed(handler):
     made by tools/web/seal_page.py) when the browser takes that encoding.
     Returns (answered, open file or None); not answered: send the file itself."""
     path = handler.translate_path(handler.path)
-    if not os.path.isfile(path):
-        return False, None
+    root = os.path.realpath(handler.directory)
     accepted = {e.split(";")[0].strip() for e in handler.headers.get("Accept-Encoding", "").split(",")}
     for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
-        if encoding not in accepted or not os.path.isfile(path + suffix):
+        copy = os.path.realpath(path + suffix)
+        if encoding not in accepted or os.path.commonpath([root, copy]) != root:
             continue
-        stat = os.stat(path + suffix)
+        try:
+            info = os.stat(copy)
+        except OSError:
+            continue
+        if not stat.S_ISREG(info.st_mode):
+            continue
         since = handler.headers.get("If-Modified-Since")
         if since:
             try:
-                if int(stat.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp():
+                if int(info.st_mtime) <= email.utils.parsedate_to_datetime(since).timestamp():
                     handler.send_response(304)
                     handler.send_header("Vary", "Accept-Encoding")
                     handler.end_headers()
                     return True, None
             except (TypeError, ValueError):
                 pass
-        f = open(path + suffix, "rb")
+        f = open(copy, "rb")
         handler.send_response(200)
         handler.send_header("Content-Type", handler.guess_type(path))
         handler.send_header("Content-Encoding", encoding)
-        handler.send_header("Content-Length", str(stat.st_size))
-        handler.send_header("Last-Modified", handler.date_time_string(int(stat.st_mtime)))
+        handler.send_header("Content-Length", str(info.st_size))
+        handler.send_header("Last-Modified", handler.date_time_string(int(info.st_mtime)))
         handler.send_header("Vary", "Accept-Encoding")
         handler.end_headers()
         return True, f

@@ -4,7 +4,8 @@ package org.toyphone.app;
 // (its load hook installs this activity as the host), runs the game with
 // the given options, then reports the host methods the game called.
 // Exit status 0 when the run ended well and called every method named by
-// the property toyphone.expect (comma separated).
+// the property toyphone.expect (comma separated), or, when toyphone.calls
+// is given, exactly those calls ("ShowShareDailog;SaveImageToAlbum;").
 public class NativeLaunch {
     public static void main(String[] args) {
         System.loadLibrary("toyphone");
@@ -16,6 +17,11 @@ public class NativeLaunch {
                 System.out.println("missing host call " + expected);
                 System.exit(1);
             }
+        }
+        String exact = System.getProperty("toyphone.calls");
+        if (exact != null && !calls.equals(exact)) {
+            System.out.println("host calls differ from " + exact);
+            System.exit(1);
         }
         System.exit(status);
     }

@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""Full screen on a virtual X display, without a window manager (a kiosk, a
+child's own computer) and with one: the window fills the display with the
+phone letterboxed in it, taps land where things are drawn, and F11 brings
+the window back where and as large as it was.
+
+    fullscreen_on_x.py PROGRAM [unittest options]
+
+Needs Xvfb, xdotool, xprop, openbox and ImageMagick's import; without them
+it says so and exits 77 (skipped).
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+PROGRAM = None
+WIDTH, HEIGHT = 1280, 800
+TOOLS = ("Xvfb", "xdotool", "xprop", "openbox", "import")
+
+
+def wait_until(what, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = what()
+        if value:
+            return value
+        time.sleep(0.1)
+    return what()
+
+
+class Display:
+    """A virtual X server of WIDTH x HEIGHT, with openbox when asked."""
+
+    def __init__(self, window_manager):
+        read, write = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+                                        "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as f:
+            number = f.readline().strip()
+        self.env = dict(os.environ, DISPLAY=":" + number)
+        self.env.pop("SDL_VIDEODRIVER", None)
+        self.manager = None
+        if window_manager:
+            self.manager = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.DEVNULL)
+            wait_until(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0)
+
+    def run(self, *command):
+        return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout
+
+    def close(self):
+        for p in (self.manager, self.server):
+            if p:
+                p.terminate()
+                p.wait()
+
+
+class FullScreenTest(unittest.TestCase):
+    def start(self, window_manager, *args):
+        self.display = Display(window_manager)
+        self.addCleanup(self.display.close)
+        work = tempfile.mkdtemp(prefix="toyphone-fullscreen-")
+        self.addCleanup(shutil.rmtree, work)
+        self.err = open(os.path.join(work, "stderr"), "w+")
+        self.addCleanup(self.err.close)
+        self.game = subprocess.Popen([PROGRAM, "--trace", "--writable", work, *args], env=self.display.env,
+                                     stdout=subprocess.DEVNULL, stderr=self.err)
+        self.addCleanup(self.game.wait)
+        self.addCleanup(self.game.terminate)
+        self.window = wait_until(lambda: self.display.run("xdotool", "search", "--name", "^Toyphone$").split())[0]
+        # The home screen after its opening glide.
+        self.assertTrue(wait_until(lambda: "scene Main_Level_1" in self.trace()))
+        time.sleep(1.5)
+
+    def trace(self):
+        self.err.seek(0)
+        return self.err.read()
+
+    def geometry(self):
+        out = self.display.run("xdotool", "getwindowgeometry", self.window)
+        x, y = re.search(r"Position: (-?\d+),(-?\d+)", out).groups()
+        w, h = re.search(r"Geometry: (\d+)x(\d+)", out).groups()
+        return int(x), int(y), int(w), int(h)
+
+    def f11(self, expected=None):
+        """Presses F11; the window's geometry once it is the expected one (or has changed)."""
+        before = self.geometry()
+        self.display.run("xdotool", "key", "--window", self.window, "F11")
+        done = (lambda: self.geometry() == expected) if expected else (lambda: self.geometry() != before)
+        wait_until(done, 5)
+        return self.geometry()
+
+    def screen(self):
+        """The display's pixels, RGB."""
+        return subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self.display.env,
+                              capture_output=True).stdout
+
+    def assert_fills_the_display(self):
+        self.assertEqual(self.geometry(), (0, 0, WIDTH, HEIGHT))
+        time.sleep(0.5)
+        pixels = self.screen()
+        at = lambda x, y: pixels[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3]
+        # The 540 x 720 frame as large as fits: 600 x 800 in the middle, black bands beside it.
+        for x, y in ((100, 400), (1180, 400), (337, 10), (942, 790)):
+            self.assertEqual(at(x, y), b"\0\0\0", (x, y))
+        for x, y in ((343, 400), (936, 400), (640, 2), (640, 797)):
+            self.assertNotEqual(at(x, y), b"\0\0\0", f"the picture does not reach {(x, y)}")
+        # A tap on the phone icon (design 220, 814) opens the call screen.
+        self.display.run("xdotool", "mousemove", str(340 + round(220 / 768 * 600)),
+                         str(round((1024 - 814) / 1024 * 800)), "click", "1")
+        self.assertTrue(wait_until(lambda: "scene Calling_Screen" in self.trace(), 5))
+
+    def check_f11_and_back(self, window_manager):
+        self.start(window_manager)
+        windowed = self.geometry()
+        self.assertLess(windowed[2], WIDTH)
+        self.f11((0, 0, WIDTH, HEIGHT))
+        self.assert_fills_the_display()
+        self.assertEqual(self.f11(windowed), windowed)
+
+    def check_started_full(self, window_manager):
+        self.start(window_manager, "--fullscreen")
+        self.assert_fills_the_display()
+        self.assertLess(self.f11()[2], WIDTH)
+
+    def test_f11_without_a_window_manager(self):
+        self.check_f11_and_back(False)
+
+    def test_f11_with_a_window_manager(self):
+        self.check_f11_and_back(True)
+
+    def test_started_full_without_a_window_manager(self):
+        self.check_started_full(False)
+
+    def test_started_full_with_a_window_manager(self):
+        self.check_started_full(True)
+
+
+def main():
+    global PROGRAM
+    PROGRAM = os.path.abspath(sys.argv[1])
+    missing = [t for t in TOOLS if not shutil.which(t)]
+    if missing:
+        print("skipped: needs " + ", ".join(missing))
+        sys.exit(77)
+    unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
