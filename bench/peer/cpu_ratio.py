@@ -21,6 +21,7 @@ import os
 import re
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import sys
@@ -38,15 +39,34 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
+def accepts(number):
+    """Whether the display takes connections (within a few seconds)."""
+    for _ in range(50):
+        with socket.socket(socket.AF_UNIX) as s:
+            try:
+                s.connect("/tmp/.X11-unix/X" + number)
+                return True
+            except OSError:
+                time.sleep(0.1)
+    return False
+
+
 def start_display(width, height):
-    read, write = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
-                             "-nolisten", "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
-    os.close(write)
-    number = os.read(read, 64).decode().strip()
-    os.close(read)
-    return xvfb, ":" + number
+    # Xvfb picks a free display and says which; another one starting at the
+    # same moment may take it first, so it is tried again.
+    for _ in range(5):
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
+                                 "-nolisten", "tcp"], pass_fds=[write], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = os.read(read, 64).decode().strip()
+        os.close(read)
+        if number and xvfb.poll() is None and accepts(number):
+            return xvfb, ":" + number
+        xvfb.terminate()
+        xvfb.wait()
+    raise SystemExit("cpu_ratio.py: no virtual display could be started")
 
 
 class Window:
