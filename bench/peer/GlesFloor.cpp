@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    const Uint64 end = SDL_GetTicks64() + static_cast<Uint64>(seconds * 1000.0);
+    const Uint64 start = SDL_GetTicks64(), end = start + static_cast<Uint64>(seconds * 1000.0);
     unsigned long frames = 0;
     while (SDL_GetTicks64() < end) {
         SDL_Event e;
@@ -104,7 +104,9 @@ int main(int argc, char** argv) {
         if (!clearOnly) glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
         SDL_GL_SwapWindow(win);
         ++frames;
-        SDL_Delay(16);
+        // The next frame is due at the next 1/60 s.
+        const Uint64 due = start + (frames * 1000 + 59) / 60, now = SDL_GetTicks64();
+        if (due > now) SDL_Delay(static_cast<Uint32>(due - now));
     }
     std::printf("%lu frames\n", frames);
     SDL_GL_DeleteContext(context);
