@@ -42,6 +42,13 @@ bool Splash_Screen::init() {
 }
 
 void Splash_Screen::OpenLevelScreen(float) {
+    // A page still fetching the home screen's pictures (the pack right after
+    // the first) keeps the title up until they are in, rather than showing
+    // the waiting screen between.
+    if (!scenePacksReady(SceneId::Home)) {
+        scheduleOnce([this](float dt) { OpenLevelScreen(dt); }, 0.1f, "OpenLevelScreen");
+        return;
+    }
     Director::getInstance()->replaceScene(::createScene(SceneId::Home));
 }
 
