@@ -71,6 +71,20 @@ class PageTest(unittest.TestCase):
                       f"/{pattern}/.test(l)); return i < 0 ? null : i + 1; }})()")
         return browser.wait_for(expression, timeout=timeout) - 1
 
+    def home_at_rest(self, browser):
+        """Index of the home screen's scene line, once its icons' opening glide is over."""
+        home = self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        return home
+
+    def open_screen(self, icon, scene):
+        """A page showing the screen of that home icon."""
+        browser = self.open(768, 1024)
+        self.home_at_rest(browser)
+        self.click(browser, icon)
+        self.wait_for_line(browser, f"scene {scene}")
+        return browser
+
     def lines(self, browser):
         return browser.evaluate("toyphone.lines.length")
 
@@ -164,8 +178,7 @@ class PageTest(unittest.TestCase):
     def open_colouring_book(self):
         """A page showing the colouring book, its opening fade done."""
         browser = self.open(768, 1024)
-        self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
+        self.home_at_rest(browser)
         self.drag(browser, (384, 250), (384, 750))
         time.sleep(0.6)
         self.click(browser, COLOURING_ICON)
@@ -186,8 +199,7 @@ class LayoutTest(PageTest):
         # A landscape window: bands left and right. Mouse first, then a finger.
         browser = self.open(1000, 700)
         self.assertEqual(browser.evaluate("[canvas.width, canvas.height].join('x')"), "1000x700")
-        home = self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)  # the icons' opening glide
+        home = self.home_at_rest(browser)
         x, _, w, _ = self.viewport(browser)
         self.assertEqual((x, w), (237, 525))
         width, height, pixels = images.rgb_of_png(browser.screenshot())
@@ -224,8 +236,7 @@ class LayoutTest(PageTest):
         # A finger on the magic picture's icon, where the tall layout draws it, opens it.
         browser = self.open(**PHONE)
         self.assertEqual(browser.evaluate("[canvas.width, canvas.height].join('x')"), "1170x2532")
-        self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
+        self.home_at_rest(browser)
         mark = self.lines(browser)
         self.touch(browser, (220, 610), frame=(1170, 2532))
         self.wait_for_line(browser, "scene Magic_Draw", after=mark)
@@ -235,11 +246,7 @@ class DrawingTest(PageTest):
     """Drawing only changes, and a browser that cannot draw."""
 
     def test_a_still_screen_draws_only_its_changes(self):
-        browser = self.open(768, 1024)
-        self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
-        self.click(browser, MAGIC_ICON)
-        self.wait_for_line(browser, "scene Magic_Draw")
+        browser = self.open_screen(MAGIC_ICON, "Magic_Draw")
         time.sleep(1)
         # Only the status bar moves: its signal and battery change about five times a second.
         browser.evaluate("window.loopCalls = 0; Module.preMainLoop = () => { loopCalls++; }")
@@ -341,8 +348,7 @@ class GateTest(PageTest):
 
     def test_the_browsers_back_is_the_back_key_and_leaves_only_through_the_gate(self):
         browser = self.open(768, 1024)
-        home = self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
+        home = self.home_at_rest(browser)
         self.click(browser, PHONE_ICON)
         calling = self.wait_for_line(browser, "scene Calling_Screen", after=home)
         # From an activity: the splash, then home.
@@ -405,11 +411,7 @@ class GateTest(PageTest):
         browser.wait_for("location.search === '' && window.toyphone && toyphone.firstFrameAt")
 
     def test_share_passes_the_gate_then_hands_over_the_picture(self):
-        browser = self.open(768, 1024)
-        self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
-        self.click(browser, PHONE_ICON)
-        self.wait_for_line(browser, "scene Calling_Screen")
+        browser = self.open_screen(PHONE_ICON, "Calling_Screen")
         time.sleep(0.5)
         self.click(browser, SETTINGS)
         time.sleep(0.8)
@@ -424,8 +426,7 @@ class GateTest(PageTest):
 
     def test_the_grown_ups_corner_opens_behind_the_gate_and_stores_nothing(self):
         browser = self.open(768, 1024)
-        self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
+        self.home_at_rest(browser)
         # A finger held in the corner: the gate comes up while it is still down.
         x, y = self.to_page(browser, CORNER)
         browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
