@@ -49,6 +49,13 @@ bool scenePacksReady(SceneId id) {
     return !own || (eng::dataPackReady(own) && (!needsFrame(id) || eng::dataPackReady("frame")));
 }
 
+void hurryScenePacks(SceneId id) {
+    const char* own = ownPack(id);
+    if (!own) return;
+    eng::hurryDataPack(own);
+    if (needsFrame(id)) eng::hurryDataPack("frame");
+}
+
 void setSceneDecorator(SceneDecorator decorator) { g_decorator = decorator; }
 
 eng::Scene* createScene(SceneId id) {
@@ -58,8 +65,7 @@ eng::Scene* createScene(SceneId id) {
         return nullptr;
     }
     if (g_waiting && !scenePacksReady(id)) {
-        eng::hurryDataPack(ownPack(id));
-        if (needsFrame(id)) eng::hurryDataPack("frame");
+        hurryScenePacks(id);
         return g_waiting(id);
     }
     eng::Scene* scene = it->second();

@@ -604,7 +604,7 @@ class PhoneTest(PageTest):
     def test_the_splash_stays_until_the_home_screens_pictures_are_in(self):
         browser = Browser(**PHONE)
         self.addCleanup(browser.close)
-        # The home screen's pack is held back on its way.
+        # The home screen's pack is held back on its way, then lost.
         browser.page("Fetch.enable", patterns=[{"urlPattern": "*/data/home.data*"}])
         browser.page("Page.navigate", url=self.url + "?trace=1")
         held = self.wait_for_event(browser, "Fetch.requestPaused")
@@ -613,7 +613,9 @@ class PhoneTest(PageTest):
         self.assertEqual(browser.evaluate("toyphone.lines.filter(l => / scene /.test(l)).length"), 1)
         width, height, pixels = images.rgb_of_png(browser.screenshot())
         self.assertNotEqual(pixels[(height // 2 * width + width // 2) * 3:][:3], b"\0\0\0", "the title shows")
-        browser.page("Fetch.continueRequest", requestId=held["requestId"])
+        # Lost, it is asked for again (nothing else would), and comes.
+        browser.page("Fetch.failRequest", requestId=held["requestId"], errorReason="ConnectionFailed")
+        browser.page("Fetch.disable")
         self.wait_for_line(browser, "scene Main_Level_1")
         scenes = browser.evaluate("toyphone.lines.filter(l => / scene /.test(l)).map(l => l.split(' ').pop())")
         self.assertEqual(scenes, ["Splash_Screen", "Main_Level_1"])
