@@ -14,7 +14,8 @@ std::map<SceneId, SceneFactory>& table() {
 WaitingFactory g_waiting = nullptr;
 
 // The asset packs of platform/web/packs.txt each screen opens files from,
-// besides the first one; every activity has the phone frame's.
+// besides the first one; every screen but the home screen has the phone
+// frame's too.
 const char* ownPack(SceneId id) {
     switch (id) {
         case SceneId::Calling:
@@ -27,11 +28,13 @@ const char* ownPack(SceneId id) {
         case SceneId::MagicDraw: return "magic";
         case SceneId::ParentCorner:
         case SceneId::GoodNight: return "grownups";
-        case SceneId::Splash:
-        case SceneId::Home: break;
+        case SceneId::Home: return "home";
+        case SceneId::Splash: break;
     }
     return nullptr;
 }
+
+bool needsFrame(SceneId id) { return id != SceneId::Home; }
 
 SceneDecorator g_decorator = nullptr;
 
@@ -43,7 +46,14 @@ void registerWaitingScene(WaitingFactory factory) { g_waiting = factory; }
 
 bool scenePacksReady(SceneId id) {
     const char* own = ownPack(id);
-    return !own || (eng::dataPackReady(own) && eng::dataPackReady("frame"));
+    return !own || (eng::dataPackReady(own) && (!needsFrame(id) || eng::dataPackReady("frame")));
+}
+
+void hurryScenePacks(SceneId id) {
+    const char* own = ownPack(id);
+    if (!own) return;
+    eng::hurryDataPack(own);
+    if (needsFrame(id)) eng::hurryDataPack("frame");
 }
 
 void setSceneDecorator(SceneDecorator decorator) { g_decorator = decorator; }
@@ -55,8 +65,7 @@ eng::Scene* createScene(SceneId id) {
         return nullptr;
     }
     if (g_waiting && !scenePacksReady(id)) {
-        eng::hurryDataPack(ownPack(id));
-        eng::hurryDataPack("frame");
+        hurryScenePacks(id);
         return g_waiting(id);
     }
     eng::Scene* scene = it->second();

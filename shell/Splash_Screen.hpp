@@ -26,4 +26,5 @@ private:
     eng::Sprite* m_closedEyes = nullptr;
     eng::EventListenerTouchOneByOne* m_touchListener = nullptr;
     eng::Vec2 m_lastTouch;
+    unsigned m_looksForHome = 0;  // times the home screen's packs were not there yet
 };

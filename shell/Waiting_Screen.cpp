@@ -49,7 +49,12 @@ bool Waiting_Screen::init() {
 }
 
 void Waiting_Screen::lookForPacks(float) {
-    if (m_opened || !scenePacksReady(m_target)) return;
+    if (m_opened) return;
+    if (!scenePacksReady(m_target)) {
+        // A fetch that failed is asked for again every second.
+        if (++m_looks % 10 == 0) hurryScenePacks(m_target);
+        return;
+    }
     m_opened = true;
     Director::getInstance()->replaceScene(::createScene(m_target));
 }

@@ -17,4 +17,5 @@ private:
 
     SceneId m_target = SceneId::Home;
     bool m_opened = false;
+    unsigned m_looks = 0;
 };

@@ -322,6 +322,10 @@ void Audio::playBackgroundMusic(const std::string& file, bool loop) {
 void Audio::retryMissingMusic() {
     Impl& a = *m_impl;
     if (!a.open || a.missingMusic.empty()) return;
+    // Not before its file is there: the failure has been told once already.
+    SDL_RWops* there = SDL_RWFromFile(dataPath(a.missingMusic).c_str(), "rb");
+    if (!there) return;
+    SDL_RWclose(there);
     const std::string file = a.missingMusic;
     const bool paused = a.missingPaused;
     playBackgroundMusic(file, a.missingLoop);

@@ -211,8 +211,10 @@
   // --- The data, in packs (data/packs.json, made from platform/web/packs.txt):
   // the first before the game starts, its splash picture shown by the page
   // as soon as its bytes are in; the others behind it, one at a time in their
-  // order, once the game draws. A pack the game needs now (hurry) is fetched
-  // at once. A tour has every pack before it starts.
+  // order, once the game's code is in (so that they do not slow it down),
+  // the home screen's first: it comes while the splash shows. A pack the
+  // game needs now (hurry) is fetched at once. A tour has every pack before
+  // it starts.
   const packs = {list: [], byName: {}};
   const data = {
     has(name) {
@@ -272,14 +274,30 @@
   }
 
   async function streamTheRest() {
-    for (const pack of packs.list) {
+    for (const [index, pack] of packs.list.entries()) {
       try {
         await loadPack(pack);
       } catch (error) {
         logLine('data: ' + error.message + '; asked for again when needed');
       }
+      if (index === 1) offerInstalling();
     }
     keepForOffline();
+  }
+
+  // The manifest and the icons are asked for only once the splash and the
+  // home screen have their packs: on a slow line they would hold them up.
+  function offerInstalling() {
+    if (document.querySelector('link[rel="manifest"]')) return;
+    const links = [['manifest', 'manifest.webmanifest'], ['icon', 'icon-192.png']];
+    for (const [rel, href] of links) {
+      const old = document.querySelector('link[rel="' + rel + '"]');
+      if (old) old.remove();
+      const link = document.createElement('link');
+      link.rel = rel;
+      link.href = href;
+      document.head.appendChild(link);
+    }
   }
 
   // The service worker keeps this build for playing offline; it fetches the
@@ -445,12 +463,14 @@
     toyphoneData: data,
     preRun: [() => {
       if (tour !== null) Module.FS.writeFile('/tour.txt', tour);
-      // The game starts once its first pack (a tour: every pack) is in.
+      // The game starts once its first pack (a tour: every pack) is in;
+      // the others stream in from now on.
       Module.addRunDependency('data');
       firstData.then(() => Promise.all((tour !== null ? packs.list : packs.list.slice(0, 1)).map(loadPack)))
           .then(() => Module.removeRunDependency('data'),
                 (error) => showFailure('Toyphone could not load its pictures and sounds (' + error.message +
                                        '). Check the connection, then reload the page.'));
+      firstData.then(streamTheRest, () => {});
     }],
     onRuntimeInitialized() {
       status.textContent = 'Starting…';
@@ -471,7 +491,6 @@
       toyphone.firstFrameAt = performance.now();
       loading.hidden = true;
       canvas.focus();
-      streamTheRest();
     },
     toyphoneTourShot(file) {
       toyphone.shots.push(file);

@@ -211,6 +211,10 @@ TEST_F(AudioTest, MusicWhoseFileArrivesLateStartsThenUnlessStoppedAndKeepsItsPau
         EXPECT_FALSE(audio().isBackgroundMusicPlaying()) << c.what;
         if (c.pause) audio().pauseBackgroundMusic();
         if (c.stop) audio().stopBackgroundMusic();
+        // Other files arrived first: nothing is tried or told again.
+        const size_t told = m_log.size();
+        audio().retryMissingMusic();
+        EXPECT_EQ(m_log.size(), told) << c.what;
         writeWav(late, 3000);
         audio().retryMissingMusic();
         EXPECT_EQ(audio().isBackgroundMusicPlaying(), c.playingAfter) << c.what;

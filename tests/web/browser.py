@@ -156,6 +156,11 @@ class Browser:
 
     def cpu_seconds(self):
         """User and system CPU time so far of the browser and all its processes."""
+        return sum(self.cpu_seconds_by_kind().values())
+
+    def cpu_seconds_by_kind(self):
+        """The same by the kind of process: browser, renderer, gpu-process, and
+        the utilities by their service (utility:AudioService and so on)."""
         tick = os.sysconf("SC_CLK_TCK")
         children, own = {}, {}
         for entry in os.listdir("/proc"):
@@ -164,16 +169,27 @@ class Browser:
             try:
                 with open(f"/proc/{entry}/stat") as f:
                     fields = f.read().rsplit(")", 1)[1].split()
+                with open(f"/proc/{entry}/cmdline") as f:
+                    # Chromium rewrites its command line with spaces between the arguments.
+                    arguments = f.read().replace("\0", " ").split()
             except OSError:
                 continue
+            kind = "browser"
+            for argument in arguments:
+                if argument.startswith("--type="):
+                    kind = argument[len("--type="):]
+                elif argument.startswith("--utility-sub-type="):
+                    kind = "utility:" + argument.rsplit(".", 1)[-1]
             children.setdefault(int(fields[1]), []).append(int(entry))
-            own[int(entry)] = int(fields[11]) + int(fields[12])
-        total, todo = 0, [self.process.pid]
+            own[int(entry)] = (kind, int(fields[11]) + int(fields[12]))
+        kinds, todo = {}, [self.process.pid]
         while todo:
             pid = todo.pop()
-            total += own.get(pid, 0)
+            if pid in own:
+                kind, ticks = own[pid]
+                kinds[kind] = kinds.get(kind, 0) + ticks / tick
             todo.extend(children.get(pid, []))
-        return total / tick
+        return kinds
 
     def close(self):
         try:

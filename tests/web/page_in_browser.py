@@ -3,10 +3,14 @@
 key events on a letterboxed canvas, sound that waits for the first touch,
 and the grown-up gate in front of share and exit.
 
-    page_in_browser.py --page DIR --native EXE [unittest options]
+    page_in_browser.py --page DIR --native EXE [GROUP ...] [unittest options]
+
+Each group (a class below, such as GateTest) runs on its own as well, so
+that ctest runs them side by side.
 """
 import argparse
 import json
+import queue
 import re
 import shutil
 import subprocess
@@ -42,6 +46,8 @@ COLOURING_CAMERA = (550, 780)
 
 
 class PageTest(unittest.TestCase):
+    """What the groups below share: the page served, and the ways a person uses it."""
+
     @classmethod
     def setUpClass(cls):
         cls.server = serve.start(PAGE_DIR)
@@ -64,6 +70,20 @@ class PageTest(unittest.TestCase):
         expression = (f"(() => {{ const i = toyphone.lines.findIndex((l, i) => i >= {after} && "
                       f"/{pattern}/.test(l)); return i < 0 ? null : i + 1; }})()")
         return browser.wait_for(expression, timeout=timeout) - 1
+
+    def home_at_rest(self, browser):
+        """Index of the home screen's scene line, once its icons' opening glide is over."""
+        home = self.wait_for_line(browser, "scene Main_Level_1")
+        time.sleep(1.6)
+        return home
+
+    def open_screen(self, icon, scene):
+        """A page showing the screen of that home icon."""
+        browser = self.open(768, 1024)
+        self.home_at_rest(browser)
+        self.click(browser, icon)
+        self.wait_for_line(browser, f"scene {scene}")
+        return browser
 
     def lines(self, browser):
         return browser.evaluate("toyphone.lines.length")
@@ -122,12 +142,64 @@ class PageTest(unittest.TestCase):
         browser.page("Input.dispatchKeyEvent", type="keyDown", key=key, code=key, windowsVirtualKeyCode=code, **down)
         browser.page("Input.dispatchKeyEvent", type="keyUp", key=key, code=key, windowsVirtualKeyCode=code)
 
+    def kept_for_offline(self, browser):
+        """Waits until the service worker has this build and serves the page."""
+        browser.wait_for("navigator.serviceWorker.ready.then(r => r.active && r.active.state === 'activated')",
+                         timeout=30)
+
+    def reload(self, browser):
+        mark_free = "window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))"
+        browser.page("Page.reload", ignoreCache=False)
+        time.sleep(0.3)
+        browser.wait_for(mark_free, timeout=30)
+
+    def browser_back(self, browser):
+        history = browser.page("Page.getNavigationHistory")
+        browser.page("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])
+
+    def gate(self, browser):
+        """The open gate: what it asks for, and the two digits it names."""
+        browser.wait_for("!document.getElementById('gate').hidden")
+        text = browser.evaluate("document.getElementById('gate-prompt').textContent")
+        m = re.fullmatch(r"Grown-ups: to (.+), press (\w+), then (\w+)\.", text)
+        self.assertIsNotNone(m, text)
+        self.assertNotEqual(m.group(2), m.group(3))
+        digits = browser.evaluate("[...document.querySelectorAll('#gate-digits button')].map(b => b.textContent)")
+        self.assertEqual(sorted(digits), [str(d) for d in range(10)])
+        self.assertEqual(browser.evaluate("document.activeElement.id"), "gate-stay")
+        return m.group(1), (WORDS.index(m.group(2)), WORDS.index(m.group(3)))
+
+    def press_digit(self, browser, digit):
+        rect = json.loads(browser.evaluate(
+            f"JSON.stringify(document.querySelector('#gate-digits [data-digit=\"{digit}\"]')"
+            ".getBoundingClientRect())"))
+        self.click_at(browser, rect["x"] + rect["width"] / 2, rect["y"] + rect["height"] / 2)
+
+    def open_colouring_book(self):
+        """A page showing the colouring book, its opening fade done."""
+        browser = self.open(768, 1024)
+        self.home_at_rest(browser)
+        self.drag(browser, (384, 250), (384, 750))
+        time.sleep(0.6)
+        self.click(browser, COLOURING_ICON)
+        self.wait_for_line(browser, "scene ColorBook")
+        time.sleep(0.8)
+        return browser
+
+    def fingers(self, browser, kind, points):
+        """One touch event with these fingers ({id: design point}) on the glass."""
+        touch_points = [dict(zip(("x", "y"), self.to_page(browser, p)), id=f) for f, p in points.items()]
+        browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=touch_points)
+
+
+class LayoutTest(PageTest):
+    """The frame letterboxed in any window, and laid out for a phone held upright."""
+
     def test_the_game_is_letterboxed_and_taps_land_where_they_are_drawn(self):
         # A landscape window: bands left and right. Mouse first, then a finger.
         browser = self.open(1000, 700)
         self.assertEqual(browser.evaluate("[canvas.width, canvas.height].join('x')"), "1000x700")
-        home = self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)  # the icons' opening glide
+        home = self.home_at_rest(browser)
         x, _, w, _ = self.viewport(browser)
         self.assertEqual((x, w), (237, 525))
         width, height, pixels = images.rgb_of_png(browser.screenshot())
@@ -164,18 +236,17 @@ class PageTest(unittest.TestCase):
         # A finger on the magic picture's icon, where the tall layout draws it, opens it.
         browser = self.open(**PHONE)
         self.assertEqual(browser.evaluate("[canvas.width, canvas.height].join('x')"), "1170x2532")
-        self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
+        self.home_at_rest(browser)
         mark = self.lines(browser)
         self.touch(browser, (220, 610), frame=(1170, 2532))
         self.wait_for_line(browser, "scene Magic_Draw", after=mark)
 
+
+class DrawingTest(PageTest):
+    """Drawing only changes, and a browser that cannot draw."""
+
     def test_a_still_screen_draws_only_its_changes(self):
-        browser = self.open(768, 1024)
-        self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
-        self.click(browser, MAGIC_ICON)
-        self.wait_for_line(browser, "scene Magic_Draw")
+        browser = self.open_screen(MAGIC_ICON, "Magic_Draw")
         time.sleep(1)
         # Only the status bar moves: its signal and battery change about five times a second.
         browser.evaluate("window.loopCalls = 0; Module.preMainLoop = () => { loopCalls++; }")
@@ -199,16 +270,9 @@ class PageTest(unittest.TestCase):
         # Nothing else is fetched that could overwrite the message.
         self.assertFalse(browser.evaluate("[...document.scripts].some(s => /toyphone\\.js/.test(s.src))"))
 
-    def kept_for_offline(self, browser):
-        """Waits until the service worker has this build and serves the page."""
-        browser.wait_for("navigator.serviceWorker.ready.then(r => r.active && r.active.state === 'activated')",
-                         timeout=30)
 
-    def reload(self, browser):
-        mark_free = "window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))"
-        browser.page("Page.reload", ignoreCache=False)
-        time.sleep(0.3)
-        browser.wait_for(mark_free, timeout=30)
+class OfflineTest(PageTest):
+    """After one visit: offline and installable."""
 
     def test_after_one_visit_it_plays_offline_and_can_be_installed(self):
         browser = self.open(768, 1024)
@@ -225,6 +289,10 @@ class PageTest(unittest.TestCase):
         time.sleep(1.6)
         self.click(browser, PHONE_ICON)
         self.wait_for_line(browser, "scene Calling_Screen")
+
+
+class NewBuildTest(PageTest):
+    """A new build on the server."""
 
     def test_a_new_build_is_taken_whole_or_not_at_all(self):
         page = Path(tempfile.mkdtemp(prefix="toyphone-page-")) / "page"
@@ -274,14 +342,13 @@ class PageTest(unittest.TestCase):
         self.assertTrue(browser.evaluate(style))
         self.assertEqual(len(browser.evaluate("caches.keys()")), 1)
 
-    def browser_back(self, browser):
-        history = browser.page("Page.getNavigationHistory")
-        browser.page("Page.navigateToHistoryEntry", entryId=history["entries"][history["currentIndex"] - 1]["id"])
+
+class GateTest(PageTest):
+    """The grown-up gate in front of leaving, sharing and the grown-ups' corner."""
 
     def test_the_browsers_back_is_the_back_key_and_leaves_only_through_the_gate(self):
         browser = self.open(768, 1024)
-        home = self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
+        home = self.home_at_rest(browser)
         self.click(browser, PHONE_ICON)
         calling = self.wait_for_line(browser, "scene Calling_Screen", after=home)
         # From an activity: the splash, then home.
@@ -302,50 +369,6 @@ class PageTest(unittest.TestCase):
         self.press_digit(browser, first)
         self.press_digit(browser, second)
         browser.wait_for("location.href === 'about:blank'")
-
-    def test_sound_waits_for_the_first_touch_and_pauses_while_the_tab_is_hidden(self):
-        browser = self.open(768, 1024, flags=["--autoplay-policy=document-user-activation-required"])
-        # Count what the mixer hands to the browser, and how loud it is.
-        browser.evaluate("""(() => {
-            const node = Module.SDL2.audio.scriptProcessorNode, mix = node.onaudioprocess;
-            window.audioBlocks = 0; window.audioPeak = 0;
-            node.onaudioprocess = (e) => {
-                audioBlocks++; mix(e);
-                for (const v of e.outputBuffer.getChannelData(0)) audioPeak = Math.max(audioPeak, Math.abs(v));
-            };
-        })()""")
-        self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(0.5)
-        state = json.loads(browser.evaluate(
-            "JSON.stringify([Module.SDL2.audioContext.state, audioBlocks])"))
-        self.assertEqual(state, ["suspended", 0], "nothing may be mixed (and so lost) before the first touch")
-        self.touch(browser, (700, 100))
-        browser.wait_for("Module.SDL2.audioContext.state === 'running' && audioPeak > 0.01", timeout=5)
-
-        # Another tab in front hides the page: the game goes to the background until it is back.
-        mark = self.lines(browser)
-        other = browser.call("Target.createTarget", url="about:blank")["targetId"]
-        paused = self.wait_for_line(browser, "music-pause", after=mark)
-        browser.call("Target.closeTarget", targetId=other)
-        self.wait_for_line(browser, "music-resume", after=paused)
-
-    def gate(self, browser):
-        """The open gate: what it asks for, and the two digits it names."""
-        browser.wait_for("!document.getElementById('gate').hidden")
-        text = browser.evaluate("document.getElementById('gate-prompt').textContent")
-        m = re.fullmatch(r"Grown-ups: to (.+), press (\w+), then (\w+)\.", text)
-        self.assertIsNotNone(m, text)
-        self.assertNotEqual(m.group(2), m.group(3))
-        digits = browser.evaluate("[...document.querySelectorAll('#gate-digits button')].map(b => b.textContent)")
-        self.assertEqual(sorted(digits), [str(d) for d in range(10)])
-        self.assertEqual(browser.evaluate("document.activeElement.id"), "gate-stay")
-        return m.group(1), (WORDS.index(m.group(2)), WORDS.index(m.group(3)))
-
-    def press_digit(self, browser, digit):
-        rect = json.loads(browser.evaluate(
-            f"JSON.stringify(document.querySelector('#gate-digits [data-digit=\"{digit}\"]')"
-            ".getBoundingClientRect())"))
-        self.click_at(browser, rect["x"] + rect["width"] / 2, rect["y"] + rect["height"] / 2)
 
     def test_exit_stays_unless_a_grown_up_presses_both_numbers_in_order(self):
         browser = self.open(768, 1024)
@@ -388,11 +411,7 @@ class PageTest(unittest.TestCase):
         browser.wait_for("location.search === '' && window.toyphone && toyphone.firstFrameAt")
 
     def test_share_passes_the_gate_then_hands_over_the_picture(self):
-        browser = self.open(768, 1024)
-        self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
-        self.click(browser, PHONE_ICON)
-        self.wait_for_line(browser, "scene Calling_Screen")
+        browser = self.open_screen(PHONE_ICON, "Calling_Screen")
         time.sleep(0.5)
         self.click(browser, SETTINGS)
         time.sleep(0.8)
@@ -407,8 +426,7 @@ class PageTest(unittest.TestCase):
 
     def test_the_grown_ups_corner_opens_behind_the_gate_and_stores_nothing(self):
         browser = self.open(768, 1024)
-        self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
+        self.home_at_rest(browser)
         # A finger held in the corner: the gate comes up while it is still down.
         x, y = self.to_page(browser, CORNER)
         browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
@@ -437,17 +455,35 @@ class PageTest(unittest.TestCase):
         self.wait_for_line(browser, "scene Main_Level_1", after=mark)
         self.assertEqual(browser.evaluate("localStorage.length + sessionStorage.length"), 0)
 
-    def open_colouring_book(self):
-        """A page showing the colouring book, its opening fade done."""
-        browser = self.open(768, 1024)
+
+class TouchTest(PageTest):
+    """Sound after the first touch, the camera, several fingers."""
+
+    def test_sound_waits_for_the_first_touch_and_pauses_while_the_tab_is_hidden(self):
+        browser = self.open(768, 1024, flags=["--autoplay-policy=document-user-activation-required"])
+        # Count what the mixer hands to the browser, and how loud it is.
+        browser.evaluate("""(() => {
+            const node = Module.SDL2.audio.scriptProcessorNode, mix = node.onaudioprocess;
+            window.audioBlocks = 0; window.audioPeak = 0;
+            node.onaudioprocess = (e) => {
+                audioBlocks++; mix(e);
+                for (const v of e.outputBuffer.getChannelData(0)) audioPeak = Math.max(audioPeak, Math.abs(v));
+            };
+        })()""")
         self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
-        self.drag(browser, (384, 250), (384, 750))
-        time.sleep(0.6)
-        self.click(browser, COLOURING_ICON)
-        self.wait_for_line(browser, "scene ColorBook")
-        time.sleep(0.8)
-        return browser
+        time.sleep(0.5)
+        state = json.loads(browser.evaluate(
+            "JSON.stringify([Module.SDL2.audioContext.state, audioBlocks])"))
+        self.assertEqual(state, ["suspended", 0], "nothing may be mixed (and so lost) before the first touch")
+        self.touch(browser, (700, 100))
+        browser.wait_for("Module.SDL2.audioContext.state === 'running' && audioPeak > 0.01", timeout=5)
+
+        # Another tab in front hides the page: the game goes to the background until it is back.
+        mark = self.lines(browser)
+        other = browser.call("Target.createTarget", url="about:blank")["targetId"]
+        paused = self.wait_for_line(browser, "music-pause", after=mark)
+        browser.call("Target.closeTarget", targetId=other)
+        self.wait_for_line(browser, "music-resume", after=paused)
 
     def test_the_camera_downloads_the_picture_at_once(self):
         browser = self.open_colouring_book()
@@ -456,11 +492,6 @@ class PageTest(unittest.TestCase):
         self.wait_for_line(browser, r"picture downloaded as toyphone-", after=mark)
         self.assertTrue(browser.evaluate("document.getElementById('gate').hidden"))
         self.downloaded(browser)
-
-    def fingers(self, browser, kind, points):
-        """One touch event with these fingers ({id: design point}) on the glass."""
-        touch_points = [dict(zip(("x", "y"), self.to_page(browser, p)), id=f) for f, p in points.items()]
-        browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=touch_points)
 
     def test_two_fingers_paint_together_and_a_cancelled_touch_saves_nothing(self):
         browser = self.open_colouring_book()
@@ -493,6 +524,112 @@ class PageTest(unittest.TestCase):
         self.touch(browser, COLOURING_CAMERA)
         self.wait_for_line(browser, r"picture downloaded as toyphone-", after=mark)
         self.downloaded(browser)
+
+
+# Before the page's own script: the calls it makes to full screen and the
+# wake lock, which a headless browser cannot show, recorded in order.
+RECORD_SCREEN_CALLS = """(() => {
+  window.screenCalls = [];
+  let full = null;
+  Object.defineProperty(Document.prototype, 'fullscreenElement', {get: () => full, configurable: true});
+  Element.prototype.requestFullscreen = function () {
+    full = this;
+    screenCalls.push('full screen');
+    return Promise.resolve();
+  };
+  Document.prototype.exitFullscreen = function () {
+    full = null;
+    screenCalls.push('full screen ended');
+    return Promise.resolve();
+  };
+  const wakeLock = {
+    request(type) {
+      screenCalls.push('wake lock ' + type);
+      const lock = new EventTarget();
+      lock.release = () => {
+        screenCalls.push('wake lock released');
+        lock.dispatchEvent(new Event('release'));
+        return Promise.resolve();
+      };
+      return Promise.resolve(lock);
+    },
+  };
+  Object.defineProperty(Navigator.prototype, 'wakeLock', {get: () => wakeLock, configurable: true});
+})();"""
+
+
+class PhoneTest(PageTest):
+    """On a phone: the splash while the home screen's pictures arrive, full
+    screen and a screen kept awake."""
+
+    def open_recording(self, window, query="trace=1"):
+        browser = Browser(**window)
+        self.addCleanup(browser.close)
+        browser.page("Page.addScriptToEvaluateOnNewDocument", source=RECORD_SCREEN_CALLS)
+        browser.page("Page.navigate", url=self.url + "?" + query)
+        browser.wait_for("window.toyphone && toyphone.firstFrameAt")
+        return browser
+
+    def screen_calls(self, browser, count):
+        """The first `count` recorded calls (waits for them)."""
+        browser.wait_for(f"screenCalls.length >= {count}", timeout=5)
+        time.sleep(0.3)  # and nothing more comes
+        return browser.evaluate("screenCalls")
+
+    def hide_and_show(self, browser):
+        """Another tab in front, then closed again."""
+        mark = self.lines(browser)
+        other = browser.call("Target.createTarget", url="about:blank")["targetId"]
+        self.wait_for_line(browser, "music-pause", after=mark)
+        browser.call("Target.closeTarget", targetId=other)
+        self.wait_for_line(browser, "music-resume", after=mark)
+
+    def test_the_first_touch_fills_a_touch_screen_and_the_screen_stays_awake_while_seen(self):
+        phone = self.open_recording(PHONE)
+        self.assertEqual(phone.evaluate("screenCalls"), [], "nothing before the first touch")
+        self.touch(phone, (700, 100), frame=(1170, 2532))
+        self.assertEqual(sorted(self.screen_calls(phone, 2)), ["full screen", "wake lock screen"])
+        self.hide_and_show(phone)
+        # Hidden, both end; back, the screen is kept awake again (full screen wants another touch).
+        self.assertEqual(self.screen_calls(phone, 5)[2:],
+                         ["wake lock released", "full screen ended", "wake lock screen"])
+        self.touch(phone, (700, 100), frame=(1170, 2532))
+        self.assertEqual(len(self.screen_calls(phone, 5)), 5, "full screen is asked for once")
+
+        # With a mouse the window stays as it is; the screen is kept awake all the same.
+        desktop = self.open_recording({"width": 768, "height": 1024})
+        self.click(desktop, (700, 100))
+        self.assertEqual(self.screen_calls(desktop, 1), ["wake lock screen"])
+
+    def test_the_splash_stays_until_the_home_screens_pictures_are_in(self):
+        browser = Browser(**PHONE)
+        self.addCleanup(browser.close)
+        # The home screen's pack is held back on its way, then lost.
+        browser.page("Fetch.enable", patterns=[{"urlPattern": "*/data/home.data*"}])
+        browser.page("Page.navigate", url=self.url + "?trace=1")
+        held = self.wait_for_event(browser, "Fetch.requestPaused")
+        browser.wait_for("window.toyphone && toyphone.lines.some(l => /scene Splash_Screen/.test(l))")
+        time.sleep(1.5)  # twice the splash's time
+        self.assertEqual(browser.evaluate("toyphone.lines.filter(l => / scene /.test(l)).length"), 1)
+        width, height, pixels = images.rgb_of_png(browser.screenshot())
+        self.assertNotEqual(pixels[(height // 2 * width + width // 2) * 3:][:3], b"\0\0\0", "the title shows")
+        # Lost, it is asked for again (nothing else would), and comes.
+        browser.page("Fetch.failRequest", requestId=held["requestId"], errorReason="ConnectionFailed")
+        browser.page("Fetch.disable")
+        self.wait_for_line(browser, "scene Main_Level_1")
+        scenes = browser.evaluate("toyphone.lines.filter(l => / scene /.test(l)).map(l => l.split(' ').pop())")
+        self.assertEqual(scenes, ["Splash_Screen", "Main_Level_1"])
+
+    def wait_for_event(self, browser, method, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                event = browser.events.get(timeout=max(0.01, deadline - time.monotonic()))
+            except queue.Empty:
+                break
+            if event.get("method") == method:
+                return event["params"]
+        raise TimeoutError(f"no {method} in {timeout} s")
 
 
 def main():

@@ -30,10 +30,15 @@ foreach(tour ${web_tours})
   set_tests_properties(web_tour_${name} PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 300)
 endforeach()
 
-add_test(NAME web_page_play
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_in_browser.py --page ${web_build}/page
-          --native $<TARGET_FILE:toyphone>)
-set_tests_properties(web_page_play PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 300)
+# The page as a person uses it, one test per group of page_in_browser.py,
+# so that they run side by side.
+foreach(group Layout Drawing Offline NewBuild Gate Touch Phone)
+  string(TOLOWER ${group} name)
+  add_test(NAME web_page_play_${name}
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_in_browser.py --page ${web_build}/page
+            --native $<TARGET_FILE:toyphone> ${group}Test)
+  set_tests_properties(web_page_play_${name} PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 300)
+endforeach()
 
 add_test(NAME web_page_addresses
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_addresses.py --page ${web_build}/page)

@@ -17,6 +17,7 @@ import fcntl
 import hashlib
 import inspect
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -244,11 +245,48 @@ class Builder:
                                     "-Dld-version-script=OFF"])
 
     def freetype(self, tree):
-        self.cmake("freetype", tree, ["-DFT_REQUIRE_ZLIB=ON", "-DFT_DISABLE_BZIP2=ON", "-DFT_DISABLE_PNG=ON",
-                                      "-DFT_DISABLE_HARFBUZZ=ON", "-DFT_DISABLE_BROTLI=ON"])
+        # The page draws one TrueType font, hinted by its own instructions:
+        # only the TrueType driver and the anti-aliasing renderer are
+        # registered, and the options for what that font does not hold (no
+        # bitmaps, colour layers, variations, compressed or Mac files) are
+        # off, so the linker leaves the rest out of the page. The font's
+        # glyphs are drawn as the desktop's full FreeType draws them.
+        source = self.work / "freetype-source"
+        if source.exists():
+            shutil.rmtree(source)
+        shutil.copytree(tree, source)
+        config = source / "include" / "freetype" / "config"
+        (config / "ftmodule.h").write_text(
+            "FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )\n"
+            "FT_USE_MODULE( FT_Module_Class, sfnt_module_class )\n"
+            "FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )\n")
+        options = (config / "ftoption.h").read_text()
+        for name in ("FT_CONFIG_OPTION_USE_LZW", "FT_CONFIG_OPTION_USE_ZLIB", "FT_CONFIG_OPTION_POSTSCRIPT_NAMES",
+                     "FT_CONFIG_OPTION_ADOBE_GLYPH_LIST", "FT_CONFIG_OPTION_MAC_FONTS",
+                     "FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK", "FT_CONFIG_OPTION_INCREMENTAL",
+                     "FT_CONFIG_OPTION_SVG", "TT_CONFIG_OPTION_EMBEDDED_BITMAPS", "TT_CONFIG_OPTION_COLOR_LAYERS",
+                     "TT_CONFIG_OPTION_POSTSCRIPT_NAMES", "TT_CONFIG_OPTION_GX_VAR_SUPPORT", "TT_CONFIG_OPTION_BDF"):
+            options, found = re.subn(rf"^#define {name}\b.*$", f"/* {name}: not on the page */", options,
+                                     flags=re.M)
+            if found != 1:
+                sys.exit(f"web-deps: FreeType's ftoption.h has no {name} to turn off")
+        (config / "ftoption.h").write_text(options)
+        self.cmake("freetype", source, ["-DFT_DISABLE_ZLIB=ON", "-DFT_DISABLE_BZIP2=ON", "-DFT_DISABLE_PNG=ON",
+                                        "-DFT_DISABLE_HARFBUZZ=ON", "-DFT_DISABLE_BROTLI=ON"])
 
     def sdl2(self, tree):
-        self.cmake("sdl2", tree, ["-DSDL_SHARED=OFF", "-DSDL_STATIC=ON", "-DSDL_TEST=OFF"])
+        # Only what the page uses: no joysticks, haptics, sensors or power
+        # readings, no video or audio drivers besides the browser's, SDL's
+        # own small iconv (UTF-8 and friends) instead of the C library's
+        # tables, and of the software blitters only the conversions that
+        # loading a picture of any colour type, and text, needs.
+        lean = " ".join(f"-DSDL_{name}=0" for name in ("HAVE_BLIT_0", "HAVE_BLIT_A", "HAVE_BLIT_AUTO", "HAVE_RLE",
+                                                       "HAVE_YUV", "VIDEO_RENDER_SW"))
+        self.cmake("sdl2", tree, ["-DSDL_SHARED=OFF", "-DSDL_STATIC=ON", "-DSDL_TEST=OFF",
+                                  "-DSDL_JOYSTICK=OFF", "-DSDL_HAPTIC=OFF", "-DSDL_HIDAPI=OFF", "-DSDL_SENSOR=OFF",
+                                  "-DSDL_POWER=OFF", "-DSDL_SYSTEM_ICONV=OFF", "-DSDL_DISKAUDIO=OFF",
+                                  "-DSDL_DUMMYVIDEO=OFF", "-DSDL_OFFSCREEN=OFF", "-DSDL_ASSERTIONS=disabled",
+                                  f"-DCMAKE_C_FLAGS={lean}"])
 
     def sdl2_image(self, tree):
         formats = ["AVIF", "BMP", "GIF", "JPG", "JXL", "LBM", "PCX", "PNM", "QOI", "SVG", "TGA", "TIF", "WEBP",

@@ -10,14 +10,20 @@ The phone is 390 x 844 CSS pixels at scale 3, with touch. Its lines are
 throttled by the DevTools protocol: "slow" is 1.6 Mbit/s down with 150 ms
 latency, "fast" 10 Mbit/s with the same latency. The still screen is the
 magic picture, untouched, for 10 s: the CPU time of all Chromium's
-processes over that time, in cores. The native figure to hold the frame
-time against is the benchmark BM_HomeScreenFrame (README, Benchmarks).
+processes over that time, in cores (by kind of process, with its music and
+silent), with the frames drawn a second; beside it the same for a bare WebGL
+canvas of the phone's size drawing a few pixels as often, which is what the
+headless browser takes to show a frame at all. The native figure to hold
+the frame time against is the benchmark BM_HomeScreenFrame (README,
+Benchmarks).
 """
 import argparse
 import gzip
 import json
+import shutil
 import statistics
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -87,8 +93,50 @@ def time_to_home(url, line):
         return splash / 1000, home / 1000
 
 
-def still_cpu(url, seconds=10):
-    """Cores the browser takes while the magic picture stands still."""
+# Counts the frames in which the game drew anything (the browser presents those).
+COUNT_DRAWN = """(() => {
+  window.framesDrawn = 0;
+  let drew = false;
+  for (const call of ['clear', 'drawArrays', 'drawElements']) {
+    const own = GLctx[call].bind(GLctx);
+    GLctx[call] = (...args) => { drew = true; return own(...args); };
+  }
+  Module.postMainLoop = () => { if (drew) framesDrawn++; drew = false; };
+})()"""
+
+# The browser's own share: a WebGL canvas of the phone's size that changes a
+# few pixels at the still screen's rate and does nothing else.
+BARE_CANVAS = """<!doctype html><meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html, body { margin: 0; overflow: hidden } canvas { display: block; width: 100vw; height: 100vh }</style>
+<canvas></canvas><script>
+const canvas = document.querySelector('canvas');
+canvas.width = Math.round(innerWidth * devicePixelRatio);
+canvas.height = Math.round(innerHeight * devicePixelRatio);
+const gl = canvas.getContext('webgl', {alpha: false, antialias: false, preserveDrawingBuffer: true});
+gl.enable(gl.SCISSOR_TEST);
+let n = 0;
+window.framesDrawn = 0;
+setInterval(() => requestAnimationFrame(() => {
+  gl.scissor(10, 10, 40, 20);
+  gl.clearColor(++n % 2, 0.5, 0.2, 1);
+  gl.clear(gl.COLOR_BUFFER_BIT);
+  framesDrawn++;
+}), 1000 / RATE);
+</script>"""
+
+
+def cores_while(browser, seconds):
+    """Cores by kind of process, and frames drawn per second, over `seconds`."""
+    before, drawn = browser.cpu_seconds_by_kind(), browser.evaluate("framesDrawn")
+    time.sleep(seconds)
+    after = browser.cpu_seconds_by_kind()
+    cores = {kind: (after[kind] - before.get(kind, 0)) / seconds for kind in after}
+    return cores, (browser.evaluate("framesDrawn") - drawn) / seconds
+
+
+def still_cpu(url, seconds=10, silent=False):
+    """Cores the browser takes while the magic picture stands still (with its
+    music, or silent), and the frames it draws a second."""
     with Browser(PHONE["width"], PHONE["height"], scale=PHONE["scale"], mobile=PHONE["mobile"]) as browser:
         browser.page("Page.navigate", url=url + "?trace=1")
         browser.wait_for("window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))")
@@ -99,9 +147,35 @@ def still_cpu(url, seconds=10):
             browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=points)
         browser.wait_for("toyphone.lines.some(l => /scene Magic_Draw/.test(l))")
         time.sleep(3)
-        before = browser.cpu_seconds()
-        time.sleep(seconds)
-        return (browser.cpu_seconds() - before) / seconds
+        if silent:
+            browser.evaluate("Module.SDL2.audioContext.suspend().then(() => true)")
+        browser.evaluate(COUNT_DRAWN)
+        return cores_while(browser, seconds)
+
+
+def bare_canvas_cpu(rate, seconds=10):
+    """Cores and frames a second of the bare canvas on the phone."""
+    folder = Path(tempfile.mkdtemp(prefix="toyphone-canvas-"))
+    (folder / "index.html").write_text(BARE_CANVAS.replace("RATE", repr(rate)))
+    server = serve.start(folder)
+    try:
+        with Browser(PHONE["width"], PHONE["height"], scale=PHONE["scale"], mobile=PHONE["mobile"]) as browser:
+            browser.page("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/")
+            browser.wait_for("window.framesDrawn > 0")
+            time.sleep(1)
+            return cores_while(browser, seconds)
+    finally:
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def show_cores(what, cores, frames):
+    total = sum(cores.values())
+    kinds = ", ".join(f"{kind} {value:.3f}" for kind, value in sorted(cores.items(), key=lambda kv: -kv[1])
+                      if value >= 0.001)
+    per_frame = f", {1000 * total / frames:.0f} ms a frame" if frames else ""
+    print(f"{what}: {total:.3f} cores over 10 s ({kinds}); {frames:.1f} frames drawn a second{per_frame}")
 
 
 def magic_icon(browser):
@@ -167,7 +241,10 @@ def main():
             print(f"phone, {bits / 1e6:g} Mbit/s, {latency} ms ({args.loads} cold loads, median): "
                   f"first splash {splash:.1f} s, home screen {home:.1f} s")
         if "still" in only:
-            print(f"still magic picture, phone: {still_cpu(url):.3f} cores over 10 s")
+            show_cores("still magic picture, phone", *still_cpu(url))
+            cores, frames = still_cpu(url, silent=True)
+            show_cores("the same, silent", cores, frames)
+            show_cores("a bare WebGL canvas of that size drawing as often", *bare_canvas_cpu(frames))
         if "frames" in only:
             times = frame_times(url, args.frames)
             for key, what in (("own", "the main-loop call (step, draw)"),

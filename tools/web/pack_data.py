@@ -6,8 +6,10 @@
 Each pack becomes OUT/<name>.data (made by emscripten's file packager) and
 OUT/packs.json lists them in the plan's order with the place of every file
 in its pack. Pictures go in smaller but the same: recompressed without loss
-by optipng, which keeps their colour type and depth, so every decoder reads
-the same pixels. WORK keeps the recompressed pictures between builds.
+by optipng, or, in the first two packs (what the splash and the home screen
+wait for), by zopflipng, which takes a while longer for a tenth less. Both
+leave every pixel as it was. WORK keeps the recompressed pictures between
+builds.
 """
 import argparse
 import concurrent.futures
@@ -60,15 +62,21 @@ def assign(plan, names, plan_path):
     return packs
 
 
-def smaller_picture(source, work):
+def smaller_picture(source, work, harder):
     """The picture recompressed without loss (kept in WORK by its content's digest)."""
     data = source.read_bytes()
-    kept = work / (hashlib.sha256(data).hexdigest() + ".png")
+    kept = work / (hashlib.sha256(data).hexdigest() + (".zopfli.png" if harder else ".png"))
     if not kept.exists():
         trial = kept.with_suffix(f".{os.getpid()}.{threading.get_ident()}.png")
-        shutil.copyfile(source, trial)
-        subprocess.run(["optipng", "-quiet", "-o2", "-nc", "-nb", "-np", "-strip", "all", str(trial)], check=True)
-        # optipng leaves a file it cannot shrink as it was.
+        if harder:
+            # It writes nothing where it cannot shrink the picture.
+            subprocess.run(["zopflipng", "-y", str(source), str(trial)], check=True, stdout=subprocess.DEVNULL)
+            if not trial.exists():
+                shutil.copyfile(source, trial)
+        else:
+            shutil.copyfile(source, trial)
+            # optipng leaves a file it cannot shrink as it was.
+            subprocess.run(["optipng", "-quiet", "-o2", "-nc", "-nb", "-np", "-strip", "all", str(trial)], check=True)
         trial.replace(kept)
     return kept
 
@@ -80,18 +88,22 @@ def main():
     parser.add_argument("--out", type=Path, required=True)
     parser.add_argument("--work", type=Path, required=True)
     args = parser.parse_args()
-    if not shutil.which("optipng"):
-        sys.exit("optipng is needed to pack the page's pictures (apt-get install optipng)")
+    for tool, package in (("optipng", "optipng"), ("zopflipng", "zopfli")):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is needed to pack the page's pictures (apt-get install {package})")
 
     names = [p.name for p in args.data.iterdir() if p.is_file()]
     packs = assign(read_plan(args.plan), names, args.plan)
+    harder = {name for files in list(packs.values())[:2] for name in files}
     pictures = args.work / "pictures"
     pictures.mkdir(parents=True, exist_ok=True)
     args.out.mkdir(parents=True, exist_ok=True)
-    # Recompressing takes a while the first time: all pictures at once.
+    # Recompressing takes a while the first time: all pictures at once, the slowest first.
+    order = sorted(names, key=lambda n: (n not in harder, n))
     with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
-        smaller = dict(zip(names, pool.map(
-            lambda n: smaller_picture(args.data / n, pictures) if n.endswith(".png") else args.data / n, names)))
+        smaller = dict(zip(order, pool.map(
+            lambda n: smaller_picture(args.data / n, pictures, n in harder) if n.endswith(".png") else args.data / n,
+            order)))
     listing = []
     for pack, files in packs.items():
         target = args.out / f"{pack}.data"

@@ -8,8 +8,9 @@ Icons: icon-192.png and icon-512.png, drawn from the app icon's art
 (tools/art/app_icon.py) by rsvg-convert. The worker (sw.js) is the template
 with the build's name and every file's SHA-256 filled in: it keeps exactly
 this set for playing offline. Compressed copies (NAME.br with brotli where
-it is installed, NAME.gz) are kept only where they save something; the
-page's server sends them to browsers that take them (tools/web/serve.py).
+it is installed, NAME.gz) are kept only where they save something, and
+made again only where the file changed; the page's server sends them to
+browsers that take them (tools/web/serve.py).
 """
 import argparse
 import gzip
@@ -46,21 +47,45 @@ def build_files(page):
     return files
 
 
+def unpacked(target, brotli):
+    """What a compressed copy holds; None when it cannot be read."""
+    try:
+        if target.suffix == ".gz":
+            return gzip.decompress(target.read_bytes())
+        result = subprocess.run([brotli, "-d", "-c", str(target)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        return result.stdout if result.returncode == 0 else None
+    except (OSError, EOFError, gzip.BadGzipFile):
+        return None
+
+
 def compress(page, names):
+    """NAME.gz and NAME.br beside each file where they save a twentieth.
+    Brotli, which takes long on the large data packs, is tried only where
+    gzip saves that much already (on pictures and sounds it gains no more
+    than gzip). A copy that holds the file's bytes already (from the build
+    before) is kept."""
     brotli = shutil.which("brotli")
+    wanted = set()
     for name in names + ["sw.js"]:
         path = page / name
         data = path.read_bytes()
-        packed = {".gz": gzip.compress(data, 9, mtime=0)}
-        if brotli:
-            packed[".br"] = subprocess.run([brotli, "-q", "11", "-c"], input=data, check=True,
-                                           stdout=subprocess.PIPE).stdout
-        for suffix, bytes_ in packed.items():
+        for suffix in [".gz"] + ([".br"] if brotli else []):
             target = path.with_name(path.name + suffix)
-            if len(bytes_) < 0.95 * len(data):
-                target.write_bytes(bytes_)
-            elif target.exists():
-                target.unlink()
+            if target.exists() and unpacked(target, brotli) == data:
+                wanted.add(target)
+                continue
+            if suffix == ".gz":
+                packed = gzip.compress(data, 9, mtime=0)
+            else:
+                packed = subprocess.run([brotli, "-q", "11", "-c"], input=data, check=True,
+                                        stdout=subprocess.PIPE).stdout
+            if len(packed) >= 0.95 * len(data):
+                break
+            target.write_bytes(packed)
+            wanted.add(target)
+    for old in list(page.rglob("*.br")) + list(page.rglob("*.gz")):
+        if old not in wanted:
+            old.unlink()
 
 
 def main():
@@ -68,8 +93,6 @@ def main():
     parser.add_argument("page", type=Path)
     parser.add_argument("--worker", type=Path, required=True, help="the service worker's template")
     args = parser.parse_args()
-    for old in list(args.page.rglob("*.br")) + list(args.page.rglob("*.gz")):
-        old.unlink()
     draw_icons(args.page)
     files = build_files(args.page)
     build = hashlib.sha256(json.dumps(files, sort_keys=True).encode()).hexdigest()[:16]
