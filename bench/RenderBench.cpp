@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+#include <ctime>
 #include <vector>
 
 #include "BenchSupport.hpp"
@@ -56,6 +58,46 @@ void BM_Frame200Sprites(benchmark::State& state) {
     director->reset();
 }
 BENCHMARK(BM_Frame200Sprites)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond);
+
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// What one frame costs the software rasteriser in CPU of the whole process
+// (its threads included): 0 the frame alone (cleared, nothing drawn), 1 one
+// screen-sized opaque picture upright on whole pixels, 2 the phone's frame
+// picture turned 5 degrees, as the ringing screen draws the picture of its
+// shaking phone in every frame.
+void BM_WholeScreenPicture(benchmark::State& state) {
+    const int kind = static_cast<int>(state.range(0));
+    static const char* kLabels[] = {"the frame alone", "upright on whole pixels", "turned 5 degrees"};
+    state.SetLabel(kLabels[kind]);
+    RefPtr<Texture> picture(kind == 2 ? gamePictureOr("New_Phone.png", makePicture(kFrameWidth, kFrameHeight, 90))
+                                      : makePicture(kFrameWidth, kFrameHeight, 90));
+    const float w = static_cast<float>(kFrameWidth), h = static_cast<float>(kFrameHeight);
+    const float turn = kind == 2 ? 5.f * 3.14159265f / 180.f : 0.f;
+    Quad q;
+    const float xs[4] = {0, w, 0, w}, ys[4] = {0, 0, h, h}, us[4] = {0, 1, 0, 1}, vs[4] = {1, 1, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+        const float x = xs[i] - w / 2, y = ys[i] - h / 2;
+        q.v[i] = QuadVertex{w / 2 + x * std::cos(turn) - y * std::sin(turn), h / 2 + x * std::sin(turn) + y * std::cos(turn),
+                            us[i], vs[i], 255, 255, 255, 255};
+    }
+    Renderer& r = Renderer::instance();
+    double cpu = 0.0;
+    for (auto _ : state) {
+        const double before = processCpuSeconds();
+        r.beginFrame(kFrameWidth, kFrameHeight, w, h, Color4F(0, 0, 0, 1));
+        if (kind > 0) r.drawQuad(picture.get(), q, BlendFunc::alphaPremultiplied());
+        r.endFrame();
+        waitForGl();
+        cpu += processCpuSeconds() - before;
+    }
+    state.counters["cpu_ms"] = cpu * 1000.0 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WholeScreenPicture)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // One fast stroke: 1,000 stamps of a 50 px brush one unit apart, each a new
 // short-lived sprite drawn into a full-screen render texture (argument 1: eraser).

@@ -29,7 +29,7 @@ PLAY="cmake g++ make pkg-config python3 \
 DEB="dpkg-dev"
 # Tests, benchmarks, the JNI host, the browser edition, the fuzzers, the
 # package checks and the virtual display of the window tools.
-TEST="libebur128-dev libgtest-dev libgmock-dev libbenchmark-dev \
+TEST="libebur128-dev libgtest-dev libgmock-dev libbenchmark-dev libsfml-dev \
   openjdk-17-jdk-headless \
   emscripten node-acorn chromium optipng zopfli brotli \
   clang libclang-rt-14-dev \

@@ -5,18 +5,13 @@
 #include <cstring>
 
 #include "engine/base/Log.hpp"
+#include "engine/render/FramePlan.hpp"
 
 namespace eng {
 namespace {
 
 // How far ahead the comparison looks for a quad that moved in the order.
 constexpr size_t kLookAhead = 32;
-// More separate rectangles than this are merged; redrawing costs per pass.
-constexpr size_t kMaxRects = 6;
-// Rectangles closer than this are drawn as one.
-constexpr int kMergeGap = 8;
-// Past this share of the frame, one full redraw is cheaper than many passes.
-constexpr double kFullShare = 0.6;
 
 bool sameGeometry(const FrameComposer::ItemKey& a, const FrameComposer::ItemKey& b) {
     return a.serial == b.serial && a.blend == b.blend && a.clip == b.clip &&
@@ -56,48 +51,6 @@ PixelRect changedPixels(const FrameRecord& record, const DrawItem& item, const R
     PixelRect r = record.itemBounds(box);
     r = PixelRect{r.x - 1, r.y - 1, r.w + 2, r.h + 2};
     return intersect(r, itemBounds);
-}
-
-bool nearOrOverlapping(const PixelRect& a, const PixelRect& b) {
-    return a.x <= b.x + b.w + kMergeGap && b.x <= a.x + a.w + kMergeGap && a.y <= b.y + b.h + kMergeGap &&
-           b.y <= a.y + a.h + kMergeGap;
-}
-
-std::vector<PixelRect> mergeRects(std::vector<PixelRect> rects, const PixelRect& whole) {
-    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
-                rects.end());
-    for (bool merged = true; merged;) {
-        merged = false;
-        for (size_t i = 0; i < rects.size() && !merged; ++i) {
-            for (size_t j = i + 1; j < rects.size(); ++j) {
-                if (!nearOrOverlapping(rects[i], rects[j])) continue;
-                rects[i] = bounds(rects[i], rects[j]);
-                rects.erase(rects.begin() + static_cast<long>(j));
-                merged = true;
-                break;
-            }
-        }
-    }
-    while (rects.size() > kMaxRects) {
-        size_t bi = 0, bj = 1;
-        long best = -1;
-        for (size_t i = 0; i < rects.size(); ++i) {
-            for (size_t j = i + 1; j < rects.size(); ++j) {
-                const long growth = bounds(rects[i], rects[j]).area() - rects[i].area() - rects[j].area();
-                if (best < 0 || growth < best) {
-                    best = growth;
-                    bi = i;
-                    bj = j;
-                }
-            }
-        }
-        rects[bi] = bounds(rects[bi], rects[bj]);
-        rects.erase(rects.begin() + static_cast<long>(bj));
-    }
-    long area = 0;
-    for (const PixelRect& r : rects) area += r.area();
-    if (!rects.empty() && static_cast<double>(area) > kFullShare * static_cast<double>(whole.area())) return {whole};
-    return rects;
 }
 
 }  // namespace
@@ -153,7 +106,7 @@ std::vector<PixelRect> FrameComposer::damageBetween(const std::vector<ItemKey>& 
     }
     for (; i < before.size(); ++i) rects.push_back(before[i].bounds);
     for (; j < now.size(); ++j) rects.push_back(now[j].bounds);
-    return mergeRects(std::move(rects), after.area());
+    return planDamage(std::move(rects), after.area());
 }
 
 void FrameComposer::setFramebufferKeepsPixels(bool keeps) {

@@ -163,6 +163,159 @@ bool isPixelExact(const Quad& q, int textureWidth, int textureHeight, float sx, 
            nearInteger(v[0].x * sx) && nearInteger(v[0].y * sy);
 }
 
+std::vector<PixelRect> planDamage(std::vector<PixelRect> rects, const PixelRect& whole) {
+    for (PixelRect& r : rects) r = intersect(r, whole);
+    rects.erase(std::remove_if(rects.begin(), rects.end(), [](const PixelRect& r) { return r.empty(); }),
+                rects.end());
+    // Very many (a burst of particles): neighbours in reading order are
+    // joined first, so that the careful joining below stays cheap.
+    while (rects.size() > kMostCandidates) {
+        std::sort(rects.begin(), rects.end(), [](const PixelRect& a, const PixelRect& b) {
+            return a.y + a.h / 2 != b.y + b.h / 2 ? a.y + a.h / 2 < b.y + b.h / 2 : a.x < b.x;
+        });
+        std::vector<PixelRect> joined;
+        for (size_t i = 0; i < rects.size(); i += 2)
+            joined.push_back(i + 1 < rects.size() ? bounds(rects[i], rects[i + 1]) : rects[i]);
+        rects.swap(joined);
+    }
+    // What a quad drew before and after it moved mostly overlaps: such
+    // pairs are joined at once, which leaves the careful joining few.
+    std::vector<PixelRect> first;
+    for (const PixelRect& r : rects) {
+        auto joins = [&](const PixelRect& k) { return bounds(k, r).area() - k.area() - r.area() < 0; };
+        auto it = std::find_if(first.rbegin(), first.rend(), joins);
+        if (it != first.rend())
+            *it = bounds(*it, r);
+        else
+            first.push_back(r);
+    }
+    rects.swap(first);
+    // Greedy: join the two whose union costs least against drawing them
+    // apart, while that saves anything or there are too many.
+    const size_t n = rects.size();
+    auto cost = [&](size_t i, size_t j) {
+        return bounds(rects[i], rects[j]).area() - rects[i].area() - rects[j].area() - kPassPixels;
+    };
+    std::vector<bool> alive(n, true);
+    std::vector<long> best(n, 0);
+    std::vector<size_t> partner(n, n);
+    auto rescan = [&](size_t i) {
+        partner[i] = n;
+        for (size_t j = 0; j < n; ++j) {
+            if (j == i || !alive[j]) continue;
+            const long c = cost(i, j);
+            if (partner[i] == n || c < best[i]) {
+                best[i] = c;
+                partner[i] = j;
+            }
+        }
+    };
+    for (size_t i = 0; i < n; ++i) rescan(i);
+    for (size_t left = n; left > 1;) {
+        size_t i = n;
+        for (size_t k = 0; k < n; ++k)
+            if (alive[k] && partner[k] != n && (i == n || best[k] < best[i])) i = k;
+        if (i == n || (best[i] >= 0 && left <= kMostPasses)) break;
+        const size_t j = partner[i];
+        rects[i] = bounds(rects[i], rects[j]);
+        alive[j] = false;
+        --left;
+        for (size_t k = 0; k < n; ++k)
+            if (alive[k] && (k == i || partner[k] == i || partner[k] == j)) rescan(k);
+        // Others now pair better with the grown one, or not: compare once.
+        for (size_t k = 0; k < n; ++k) {
+            if (!alive[k] || k == i) continue;
+            const long c = cost(k, i);
+            if (partner[k] == n || c < best[k]) {
+                best[k] = c;
+                partner[k] = i;
+            }
+        }
+    }
+    std::vector<PixelRect> passes;
+    long area = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (!alive[i]) continue;
+        passes.push_back(rects[i]);
+        area += rects[i].area();
+    }
+    // Past this share of the frame one full redraw is cheaper than many passes.
+    if (!passes.empty() && static_cast<double>(area) > 0.6 * static_cast<double>(whole.area())) return {whole};
+    return passes;
+}
+
+PixelRect largestInside(const std::vector<PixelRect>& rects) {
+    // The rectangles' edges cut the plane into cells each wholly inside or
+    // outside every rectangle; over the cells, row by row, the largest
+    // rectangle under a histogram of the heights filled up to that row.
+    std::vector<int> xs, ys;
+    for (const PixelRect& r : rects) {
+        if (r.empty()) continue;
+        xs.insert(xs.end(), {r.x, r.x + r.w});
+        ys.insert(ys.end(), {r.y, r.y + r.h});
+    }
+    if (xs.empty()) return PixelRect();
+    for (std::vector<int>* v : {&xs, &ys}) {
+        std::sort(v->begin(), v->end());
+        v->erase(std::unique(v->begin(), v->end()), v->end());
+    }
+    const size_t cols = xs.size() - 1, rows = ys.size() - 1;
+    std::vector<int> height(cols, 0);
+    PixelRect best;
+    for (size_t row = 0; row < rows; ++row) {
+        for (size_t col = 0; col < cols; ++col) {
+            const PixelRect cell{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+            const bool filled = std::any_of(rects.begin(), rects.end(), [&](const PixelRect& r) { return contains(r, cell); });
+            height[col] = filled ? height[col] + cell.h : 0;
+        }
+        // Widest span under each column at least as high as it, by a stack.
+        std::vector<size_t> stack;
+        for (size_t col = 0; col <= cols; ++col) {
+            const int h = col < cols ? height[col] : 0;
+            while (!stack.empty() && height[stack.back()] >= h) {
+                const size_t top = stack.back();
+                stack.pop_back();
+                const size_t left = stack.empty() ? 0 : stack.back() + 1;
+                const PixelRect r{xs[left], ys[row + 1] - height[top], xs[col] - xs[left], height[top]};
+                if (r.area() > best.area()) best = r;
+            }
+            if (col < cols) stack.push_back(col);
+        }
+    }
+    return best;
+}
+
+TextureCoverage coverageOf(const FrameRecord& record, const FramePlan& plan) {
+    TextureCoverage c;
+    c.known = true;
+    PixelRect inked;
+    for (size_t i = 0; i < plan.items.size() && i < record.items.size(); ++i)
+        if (record.items[i].serial != ~0ull) inked = bounds(inked, plan.items[i].bounds);
+    inked = intersect(inked, record.area());
+    // Opaque pictures side by side (a screen inside a phone's frame) make one
+    // opaque part larger than any of them.
+    std::vector<PixelRect> covers;
+    for (const FramePlan::Cover& cover : plan.covers) covers.push_back(intersect(cover.rect, record.area()));
+    const PixelRect opaque = largestInside(covers);
+    if (!opaque.empty()) c.parts.push_back(TextureCoverage::Part{opaque.x, opaque.y, opaque.w, opaque.h, true});
+    std::vector<PixelRect> rest;
+    if (!inked.empty()) subtract(inked, opaque, rest);
+    for (const PixelRect& r : rest) c.parts.push_back(TextureCoverage::Part{r.x, r.y, r.w, r.h, false});
+    c.opaque = opaque == record.area() && !opaque.empty();
+    return c;
+}
+
+bool texelExact(const Quad& q, int textureWidth, int textureHeight) {
+    const QuadVertex* v = q.v;
+    if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x) return false;
+    if (!nearInteger(v[0].x) || !nearInteger(v[0].y) || !nearInteger(v[3].x) || !nearInteger(v[3].y)) return false;
+    if (textureWidth <= 0 || textureHeight <= 0) return true;
+    if (v[0].v != v[1].v || v[0].u != v[2].u) return false;
+    const float du = std::fabs(v[1].u - v[0].u) * textureWidth, dv = std::fabs(v[2].v - v[0].v) * textureHeight;
+    return std::fabs(std::fabs(v[1].x - v[0].x) - du) < 1e-3f && std::fabs(std::fabs(v[2].y - v[0].y) - dv) < 1e-3f &&
+           nearInteger(v[0].u * textureWidth) && nearInteger(v[0].v * textureHeight);
+}
+
 bool allWhite(const Quad& q) {
     for (const QuadVertex& v : q.v)
         if ((v.r & v.g & v.b & v.a) != 255) return false;
@@ -240,9 +393,14 @@ FramePlan planFrame(const FrameRecord& record, const std::vector<PlanPicture>& p
                                pixelAt(t, item.quad, u1, v1), pixelAt(t, item.quad, u0, v1)},
                               i};
                 plan.turnedCovers.push_back(c);
-                // The upright rectangle inside it hides what lies under it piece by piece.
+                // The upright rectangle inside it hides what lies under it piece
+                // by piece; a picture not opaque all over is drawn without
+                // blending there.
                 const PixelRect inner = uprightInside(c);
-                if (inner.area() >= kMinSolidArea) plan.covers.push_back(Cover{inner, i});
+                if (inner.area() >= kMinSolidArea) {
+                    if (!opaqueTexture) p.solid = inner;
+                    plan.covers.push_back(Cover{inner, i});
+                }
             }
         } else if (p.opaqueColour && tex && tex->coverage->known && axisAligned) {
             const PixelRect solid = intersect(solidPixels(p, item.quad, *tex), clip);

@@ -37,8 +37,9 @@ struct FramePlan {
         // left out and parts hidden behind later opaque pictures cut away.
         bool pieces = false;
         PixelRect bounds;
-        // A filtered picture's solid middle: the pixels whose every sample falls
-        // on opaque texels, drawn without blending (empty: drawn whole).
+        // A filtered picture's solid middle (of a turned one, the upright
+        // rectangle inside it): the pixels whose every sample falls on opaque
+        // texels, drawn without blending (empty: drawn whole).
         PixelRect solid;
         // World -> texture mapping of an axis-aligned quad, per axis in pixels.
         float px0 = 0, px1 = 0, py0 = 0, py2 = 0;
@@ -76,6 +77,32 @@ bool cutHidden(const FramePlan& plan, size_t item, const PixelRect& area, std::v
 bool hiddenByTurned(const FramePlan& plan, const FrameRecord& record, size_t i);
 // The part of a piecewise item's quad that covers the pixels r.
 Quad pieceQuad(const FrameRecord& record, const DrawItem& item, const FramePlan::Item& p, const PixelRect& r);
+
+// The rectangles to redraw for pixels that changed inside `rects`: as few
+// passes as pay for themselves, a pass costing as much as redrawing
+// kPassPixels pixels, so that rectangles far apart (petals spread over the
+// screen) stay apart and ones that mostly overlap become one; at most
+// kMostPasses of them (they may overlap a little), and the whole frame when
+// they would cover most of it.
+constexpr long kPassPixels = 64 * 64;
+constexpr size_t kMostPasses = 24;
+// More changed rectangles than this are first joined with their neighbours.
+constexpr size_t kMostCandidates = 96;
+std::vector<PixelRect> planDamage(std::vector<PixelRect> rects, const PixelRect& whole);
+
+// The largest rectangle inside the union of rects.
+PixelRect largestInside(const std::vector<PixelRect>& rects);
+// What drawing an "over" record onto transparent pixels leaves there, as
+// the coverage of the picture it makes (rows counted from the bottom, as
+// the framebuffer holds them): the largest rectangle it certainly makes
+// opaque (inside the union of its opaque parts), and see-through parts
+// around it holding every pixel it may touch.
+TextureCoverage coverageOf(const FrameRecord& record, const FramePlan& plan);
+// Whether a quad shows its picture texel for pixel on whole pixels of the
+// coordinates it is given in (unturned, unscaled; flat colour: on whole
+// pixels), so that drawing it into a picture and that picture at the quad's
+// place samples the same texels as drawing the quad itself.
+bool texelExact(const Quad& q, int textureWidth, int textureHeight);
 
 // A big picture whose texels land one to one on the target's pixels
 // (unrotated, unscaled, on whole pixels) samples the same with nearest

@@ -37,16 +37,22 @@ void subtract(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& ou
     if (i.x + i.w < a.x + a.w) out.push_back(PixelRect{i.x + i.w, i.y, a.x + a.w - (i.x + i.w), i.h});
 }
 
-PixelRect FrameRecord::itemBounds(const DrawItem& item) const {
-    const float sx = static_cast<float>(pixelWidth) / worldWidth;
-    const float sy = static_cast<float>(pixelHeight) / worldHeight;
-    float x0 = item.quad.v[0].x, x1 = x0, y0 = item.quad.v[0].y, y1 = y0;
-    for (const QuadVertex& v : item.quad.v) {
+Rect boxOf(const Quad& q) {
+    float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
+    for (const QuadVertex& v : q.v) {
         x0 = std::min(x0, v.x);
         x1 = std::max(x1, v.x);
         y0 = std::min(y0, v.y);
         y1 = std::max(y1, v.y);
     }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
+
+PixelRect FrameRecord::itemBounds(const DrawItem& item) const {
+    const float sx = static_cast<float>(pixelWidth) / worldWidth;
+    const float sy = static_cast<float>(pixelHeight) / worldHeight;
+    const Rect box = boxOf(item.quad);
+    float x0 = box.getMinX(), x1 = box.getMaxX(), y0 = box.getMinY(), y1 = box.getMaxY();
     // Far outside the frame (or not a number) the box is the frame itself.
     const float limit = 1e6f;
     if (!(x0 > -limit && x1 < limit && y0 > -limit && y1 < limit)) {

@@ -22,6 +22,9 @@ struct Quad {
     QuadVertex v[4];
 };
 
+// The upright box around a quad's corners.
+Rect boxOf(const Quad& q);
+
 // Whole pixels of a framebuffer, counted from its bottom-left corner.
 struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;
@@ -62,6 +65,20 @@ struct FrameRecord {
     PixelRect area() const { return PixelRect{originX, originY, pixelWidth, pixelHeight}; }
     // The pixels a quad may touch: its box, one pixel wider, inside its clip and the frame.
     PixelRect itemBounds(const DrawItem& item) const;
+};
+
+// What a group (see Renderer::beginGroup) recorded: its quads in runs, in
+// the group's own coordinates. A run is cut where a group inside it handed
+// over quads already placed, which are drawn as they are.
+struct GroupRun {
+    std::vector<DrawItem> items;
+    bool placed = false;
+};
+struct GroupRecord {
+    std::vector<GroupRun> runs;
+    // Only premultiplied "over" quads, without clips or clears: what it drew
+    // can be drawn into a picture first and that picture over the rest.
+    bool cacheable = true;
 };
 
 }  // namespace eng

@@ -79,6 +79,8 @@ struct State {
 
     std::vector<Target> targets;
     FrameRecord record;
+    // Groups being recorded inside the frame, innermost last.
+    std::vector<GroupRecord> groups;
     uint32_t drawCalls = 0;
 
     // What GL currently has set; -1 / invalid values force the next call.

@@ -69,6 +69,7 @@ void Renderer::beginRecording(int x, int y, int fbWidth, int fbHeight, float des
     screen.recording = true;
     s.targets.push_back(screen);
     s.drawCalls = 0;
+    s.groups.clear();
     FrameRecord& r = s.record;
     r.items.clear();
     r.clips.clear();
@@ -89,6 +90,10 @@ const FrameRecord& Renderer::endRecording() {
     if (s.targets.size() > 1) {
         log("renderer: %zu render targets still pushed at the end of the frame", s.targets.size() - 1);
         s.targets.resize(1);
+    }
+    if (!s.groups.empty()) {
+        log("renderer: %zu groups still open at the end of the frame", s.groups.size());
+        s.groups.clear();
     }
     if (!s.targets.empty()) {
         s.targets.back().recording = false;
@@ -114,16 +119,25 @@ void Renderer::endFrame() {
     drawRecord(record, 0, {});
 }
 
-void Renderer::drawRecord(const FrameRecord& record, uint32_t framebufferId, const std::vector<PixelRect>& areas) {
-    State& s = state();
-    if (!s.programs[kModulate].id && !initGL()) return;
-    pushLevel(s, framebufferId, record.originX, record.originY, record.pixelWidth, record.pixelHeight,
-              record.worldWidth, record.worldHeight);
+FramePlan Renderer::planRecord(const FrameRecord& record) {
     std::vector<PlanPicture> pictures(record.items.size());
     for (size_t i = 0; i < record.items.size(); ++i)
         if (const Texture* tex = record.items[i].texture)
             pictures[i] = PlanPicture{tex->width(), tex->height(), &tex->coverage()};
-    drawPlannedFrame(s, record, planFrame(record, pictures), areas);
+    return planFrame(record, pictures);
+}
+
+void Renderer::drawRecord(const FrameRecord& record, uint32_t framebufferId, const std::vector<PixelRect>& areas) {
+    drawRecord(record, framebufferId, areas, planRecord(record));
+}
+
+void Renderer::drawRecord(const FrameRecord& record, uint32_t framebufferId, const std::vector<PixelRect>& areas,
+                          const FramePlan& plan) {
+    State& s = state();
+    if (!s.programs[kModulate].id && !initGL()) return;
+    pushLevel(s, framebufferId, record.originX, record.originY, record.pixelWidth, record.pixelHeight,
+              record.worldWidth, record.worldHeight);
+    drawPlannedFrame(s, record, plan, areas);
     s.targets.pop_back();
     if (!s.targets.empty()) applyTarget(s);
 }
@@ -157,6 +171,8 @@ void Renderer::copyToTexture(uint32_t framebufferId, const Texture& texture, con
 void Renderer::drawQuad(const Texture* texture, const Quad& quad, const BlendFunc& blend) {
     State& s = state();
     if (!s.programs[kModulate].id && !initGL()) return;
+    // A picture is read when first drawn; one that cannot be is left out.
+    if (texture && !texture->ready()) return;
     if (!s.targets.empty() && s.targets.back().recording) {
         Target& t = s.targets.back();
         DrawItem item;
@@ -164,8 +180,15 @@ void Renderer::drawQuad(const Texture* texture, const Quad& quad, const BlendFun
         item.serial = texture ? texture->serial() : 0;
         item.version = texture ? texture->version() : 0;
         item.blend = blend;
-        item.clip = t.clipIndices.empty() ? -1 : t.clipIndices.back();
         item.quad = quad;
+        if (!s.groups.empty()) {
+            GroupRecord& g = s.groups.back();
+            if (!(blend == BlendFunc::alphaPremultiplied())) g.cacheable = false;
+            if (g.runs.empty() || g.runs.back().placed) g.runs.emplace_back();
+            g.runs.back().items.push_back(item);
+            return;
+        }
+        item.clip = t.clipIndices.empty() ? -1 : t.clipIndices.back();
         s.record.items.push_back(item);
         return;
     }
@@ -191,6 +214,39 @@ void Renderer::flush() { flushBatch(state()); }
 
 uint32_t Renderer::drawCallsThisFrame() const { return state().drawCalls; }
 
+bool Renderer::beginGroup() {
+    State& s = state();
+    if (s.targets.empty() || !s.targets.back().recording) return false;
+    s.groups.emplace_back();
+    return true;
+}
+
+GroupRecord Renderer::endGroup() {
+    State& s = state();
+    if (s.groups.empty()) return GroupRecord();
+    GroupRecord g = std::move(s.groups.back());
+    s.groups.pop_back();
+    return g;
+}
+
+bool Renderer::inGroup() const { return !state().groups.empty(); }
+
+void Renderer::placeInGroup(const std::vector<DrawItem>& items) {
+    State& s = state();
+    if (s.groups.empty() || items.empty()) return;
+    GroupRun run;
+    run.items = items;
+    run.placed = true;
+    s.groups.back().runs.push_back(std::move(run));
+}
+
+Vec2 Renderer::pixelScale() const {
+    const State& s = state();
+    if (!s.groups.empty() || s.targets.empty()) return Vec2(1.f, 1.f);
+    const Target& t = s.targets.back();
+    return Vec2(static_cast<float>(t.pixelWidth) / t.worldWidth, static_cast<float>(t.pixelHeight) / t.worldHeight);
+}
+
 void Renderer::pushScissor(const Rect& worldRect) {
     State& s = state();
     if (s.targets.empty()) return;
@@ -204,6 +260,8 @@ void Renderer::pushScissor(const Rect& worldRect) {
         r = PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     }
     t.scissors.push_back(r);
+    // A clip inside a group: what it drew is drawn as it is.
+    if (t.recording && !s.groups.empty()) s.groups.back().cacheable = false;
     if (t.recording) {
         s.record.clips.push_back(r);
         t.clipIndices.push_back(static_cast<int>(s.record.clips.size() - 1));
@@ -259,6 +317,10 @@ void Renderer::clearCurrentTarget(const Color4F& color) {
     if (s.targets.empty()) return;
     flush();
     Target& t = s.targets.back();
+    if (t.recording && !s.groups.empty()) {
+        s.groups.back().cacheable = false;
+        return;
+    }
     if (t.recording) {
         // The screen is cleared when the frame is drawn; clearing it again
         // replaces what is inside the clip with the colour.
@@ -332,6 +394,28 @@ Image Renderer::readPixels(int width, int height) {
     return image;
 }
 
+uint32_t Renderer::createFramebuffer(const Texture& texture, uint32_t& status) {
+    // Bound only briefly: what the renderer has bound is put back.
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.glId(), 0);
+    status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (status == GL_FRAMEBUFFER_COMPLETE) return fbo;
+    glDeleteFramebuffers(1, &fbo);
+    return 0;
+}
+
+void Renderer::deleteFramebuffer(uint32_t framebufferId) {
+    if (!framebufferId) return;
+    forgetFramebuffer(framebufferId);
+    GLuint fbo = framebufferId;
+    glDeleteFramebuffers(1, &fbo);
+}
+
 void Renderer::bindTexture(uint32_t glId) { gl::bindTexture(state(), glId); }
 
 void Renderer::forgetTexture(uint32_t glId) {
@@ -340,12 +424,16 @@ void Renderer::forgetTexture(uint32_t glId) {
     if (s.boundTexture == glId) s.boundTexture = ~0u;
     // A picture dying while its frame is recorded is left out of the frame.
     if (!s.targets.empty() && s.targets.front().recording) {
-        for (DrawItem& item : s.record.items) {
+        auto leaveOut = [glId](DrawItem& item) {
             if (item.texture && item.texture->glId() == glId) {
                 item.texture = nullptr;
                 item.serial = ~0ull;
             }
-        }
+        };
+        for (DrawItem& item : s.record.items) leaveOut(item);
+        for (GroupRecord& g : s.groups)
+            for (GroupRun& run : g.runs)
+                for (DrawItem& item : run.items) leaveOut(item);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/base/Math.hpp"
+#include "engine/render/FramePlan.hpp"
 #include "engine/render/FrameRecord.hpp"
 #include "engine/render/Image.hpp"
 
@@ -55,6 +56,25 @@ public:
 
     // A null texture draws the quad in flat colour.
     void drawQuad(const Texture* texture, const Quad& quad, const BlendFunc& blend);
+
+    // Groups: while a frame for the screen is recorded, the quads drawn
+    // between beginGroup and endGroup are kept apart, in whatever coordinates
+    // they come (a layer drawn from a picture of itself records its content
+    // in that picture's pixels). False, and nothing begun, when no frame is
+    // being recorded or drawing goes into a render target.
+    bool beginGroup();
+    GroupRecord endGroup();
+    bool inGroup() const;
+    // Quads a group inside the current one hands over, placed in the current
+    // group's coordinates; they cut its run.
+    void placeInGroup(const std::vector<DrawItem>& items);
+    // Pixels per unit of the coordinates quads are drawn in now: the frame's
+    // scale, 1 inside a group.
+    Vec2 pixelScale() const;
+    // How a record is drawn (see FramePlan.hpp).
+    FramePlan planRecord(const FrameRecord& record);
+    void drawRecord(const FrameRecord& record, uint32_t framebufferId, const std::vector<PixelRect>& areas,
+                    const FramePlan& plan);
     void flush();
     uint32_t drawCallsThisFrame() const;
 
@@ -71,6 +91,10 @@ public:
 
     // Reads the framebuffer currently bound (straight alpha, top row first).
     Image readPixels(int width, int height);
+
+    // A framebuffer drawing into texture, 0 when GL refuses (status says why).
+    uint32_t createFramebuffer(const Texture& texture, uint32_t& status);
+    void deleteFramebuffer(uint32_t framebufferId);
 
     // For Texture and RenderTexture: binds through the state cache, and
     // drops a dying texture or framebuffer from the pending batch and cache.

@@ -29,10 +29,33 @@ Texture::Texture() : m_serial(++g_textureSerials) {}
 
 Texture* Texture::createFromPixels(int width, int height, const uint8_t* rgbaPremultiplied) {
     if (width <= 0 || height <= 0) return nullptr;
-    if (!Renderer::instance().initGL()) return nullptr;
+    Texture* texture = new Texture();
+    texture->m_width = width;
+    texture->m_height = height;
+    if (!texture->upload(rgbaPremultiplied)) {
+        delete texture;
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
+Texture* Texture::createPending(const std::string& path, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    Texture* texture = new Texture();
+    texture->m_width = width;
+    texture->m_height = height;
+    texture->m_pending = path;
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture::upload(const uint8_t* rgbaPremultiplied) {
+    const int width = m_width, height = m_height;
+    if (!Renderer::instance().initGL()) return false;
     GLuint id = 0;
     glGenTextures(1, &id);
-    if (!id) return nullptr;
+    if (!id) return false;
     Renderer::instance().bindTexture(id);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -45,15 +68,11 @@ Texture* Texture::createFromPixels(int width, int height, const uint8_t* rgbaPre
         Renderer::instance().forgetTexture(id);
         glDeleteTextures(1, &id);
         log("cannot create a %dx%d texture", width, height);
-        return nullptr;
+        return false;
     }
-    Texture* texture = new Texture();
-    texture->m_id = id;
-    texture->m_width = width;
-    texture->m_height = height;
-    if (rgbaPremultiplied) texture->m_coverage = measureCoverage(width, height, rgbaPremultiplied, 16);
-    texture->autorelease();
-    return texture;
+    m_id = id;
+    if (rgbaPremultiplied) m_coverage = measureCoverage(width, height, rgbaPremultiplied, 16);
+    return true;
 }
 
 Texture* Texture::createBlank(int width, int height) {
@@ -72,7 +91,7 @@ Texture::~Texture() {
 
 void Texture::setSmooth(bool smooth) {
     m_smooth = smooth;
-    Renderer::instance().bindTexture(m_id);
+    Renderer::instance().bindTexture(glId());
     applyFilter(!smooth);
 }
 
@@ -203,9 +222,10 @@ void readHeaderError(png_structp png, png_const_charp message) {
 
 void readHeaderWarning(png_structp, png_const_charp) {}
 
-// Whether the file is a PNG whose declared size is within the limit; if not,
-// why. libpng reads the header only, up to the first pixel data.
-bool checkDeclaredSize(const std::string& path, std::string& why) {
+// Whether the file is a PNG whose declared size is within the limit, and
+// that size; if not, why. libpng reads the header only, up to the first
+// pixel data.
+bool checkDeclaredSize(const std::string& path, std::string& why, int& width, int& height) {
     if (const char* odd = notAFile(path)) {
         why = odd;
         return false;
@@ -230,11 +250,11 @@ bool checkDeclaredSize(const std::string& path, std::string& why) {
     if (!info || setjmp(png_jmpbuf(png))) {
         // libpng keeps the declared size before it judges it, and says only
         // "Invalid IHDR data" of one beyond the limit.
-        const png_uint_32 width = info ? png_get_image_width(png, info) : 0;
-        const png_uint_32 height = info ? png_get_image_height(png, info) : 0;
+        const png_uint_32 declaredWidth = info ? png_get_image_width(png, info) : 0;
+        const png_uint_32 declaredHeight = info ? png_get_image_height(png, info) : 0;
         png_destroy_read_struct(&png, &info, nullptr);
-        if (width > kLargestSide || height > kLargestSide)
-            why = std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+        if (declaredWidth > kLargestSide || declaredHeight > kLargestSide)
+            why = std::to_string(declaredWidth) + " x " + std::to_string(declaredHeight) + " pixels, more than " +
                   std::to_string(kLargestSide) + " on a side";
         if (why.empty()) why = "a broken PNG header";
         return false;
@@ -243,6 +263,8 @@ bool checkDeclaredSize(const std::string& path, std::string& why) {
     png_init_io(png, file.get());
     png_set_sig_bytes(png, sizeof signature);
     png_read_info(png, info);
+    width = static_cast<int>(png_get_image_width(png, info));
+    height = static_cast<int>(png_get_image_height(png, info));
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
@@ -253,7 +275,8 @@ bool checkDeclaredSize(const std::string& path, std::string& why) {
 // itself on the way to the GL.
 SDL_Surface* loadPremultipliedSurface(const std::string& path) {
     std::string why;
-    if (!checkDeclaredSize(path, why)) {
+    int width = 0, height = 0;
+    if (!checkDeclaredSize(path, why, width, height)) {
         log("cannot load picture \"%s\": %s", path.c_str(), why.c_str());
         return nullptr;
     }
@@ -297,27 +320,50 @@ void packedRows(const SDL_Surface* picture, std::vector<uint8_t>& out) {
 
 }  // namespace
 
+void Texture::readFile() const {
+    const std::string path = m_pending;
+    m_pending.clear();
+    Texture& self = const_cast<Texture&>(*this);
+    SDL_Surface* picture = loadPremultipliedSurface(path);
+    if (!picture) {
+        // Nothing to draw: known to be empty.
+        m_coverage = TextureCoverage();
+        m_coverage.known = true;
+        return;
+    }
+    bool uploaded = false;
+    if (picture->w != m_width || picture->h != m_height) {
+        log("cannot load picture \"%s\": its size changed", path.c_str());
+    } else if (static_cast<size_t>(picture->pitch) == static_cast<size_t>(picture->w) * 4) {
+        uploaded = self.upload(static_cast<const uint8_t*>(picture->pixels));
+    } else {
+        std::vector<uint8_t> rows;
+        packedRows(picture, rows);
+        uploaded = self.upload(rows.data());
+    }
+    SDL_FreeSurface(picture);
+    if (!uploaded) log("cannot load picture \"%s\": no texture", path.c_str());
+}
+
 Texture* TextureCache::get(const std::string& file) {
     auto it = m_textures.find(file);
     if (it != m_textures.end()) return it->second.get();
     Texture* texture = nullptr;
     PrefetchedPicture ahead;
     const Prefetched prefetched = takePrefetchedPicture(file, ahead);
+    const std::string path = dataPath(file);
+    std::string why;
+    int width = 0, height = 0;
     if (prefetched == Prefetched::Ready) {
+        // Decoded already, while the window was made: uploaded at once.
         texture = Texture::createFromPixels(ahead.width, ahead.height, ahead.pixels.data());
         if (!texture) log("cannot load picture \"%s\": no texture", file.c_str());
     } else if (prefetched == Prefetched::Failed) {
         // Logged where it was decoded.
-    } else if (SDL_Surface* picture = loadPremultipliedSurface(dataPath(file))) {
-        if (static_cast<size_t>(picture->pitch) == static_cast<size_t>(picture->w) * 4) {
-            texture = Texture::createFromPixels(picture->w, picture->h, static_cast<const uint8_t*>(picture->pixels));
-        } else {
-            std::vector<uint8_t> rows;
-            packedRows(picture, rows);
-            texture = Texture::createFromPixels(picture->w, picture->h, rows.data());
-        }
-        SDL_FreeSurface(picture);
-        if (!texture) log("cannot load picture \"%s\": no texture", file.c_str());
+    } else if (!checkDeclaredSize(path, why, width, height)) {
+        log("cannot load picture \"%s\": %s", path.c_str(), why.c_str());
+    } else {
+        texture = Texture::createPending(path, width, height);
     }
     // A failure is remembered too, so the file is reported once.
     m_textures.emplace(file, RefPtr<Texture>(texture));
@@ -331,6 +377,16 @@ void TextureCache::removeUnusedTextures() {
             it = m_textures.erase(it);
         else
             ++it;
+    }
+}
+
+void TextureCache::letGoIfUnused(const Texture* texture) {
+    if (!texture || texture->getReferenceCount() != 1) return;
+    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
+        if (it->second.get() == texture) {
+            m_textures.erase(it);
+            return;
+        }
     }
 }
 

@@ -23,7 +23,14 @@ public:
     static Texture* createBlank(int width, int height);
     ~Texture() override;
 
-    uint32_t glId() const { return m_id; }
+    // The GL name; a picture from a file is read and uploaded on the first
+    // ask (0 if that failed, logged once).
+    uint32_t glId() const {
+        readPending();
+        return m_id;
+    }
+    // Whether it can be drawn: its pixels are there (read now if they were not).
+    bool ready() const { return glId() != 0; }
     int width() const { return m_width; }
     int height() const { return m_height; }
     // Linear filtering (default) or nearest.
@@ -47,11 +54,27 @@ public:
     // The texels changed after `version`, rows counted from the bottom; the
     // whole picture when that is no longer known.
     Rect changedSince(uint32_t version) const;
-    const TextureCoverage& coverage() const { return m_coverage; }
+    const TextureCoverage& coverage() const {
+        readPending();
+        return m_coverage;
+    }
+    // What is known of the pixels after a change that markChanged cannot
+    // tell (a picture of a layer knows where its opaque parts are).
+    void setCoverage(const TextureCoverage& coverage) { m_coverage = coverage; }
 
 private:
+    friend class TextureCache;
     Texture();
-    uint32_t m_id = 0;
+    // A picture file whose size is known, read when its pixels are first needed.
+    static Texture* createPending(const std::string& path, int width, int height);
+    bool upload(const uint8_t* rgbaPremultiplied);
+    void readPending() const {
+        if (!m_pending.empty()) readFile();
+    }
+    void readFile() const;
+
+    mutable std::string m_pending;
+    mutable uint32_t m_id = 0;
     int m_width = 0;
     int m_height = 0;
     bool m_smooth = true;
@@ -63,7 +86,7 @@ private:
         Rect area;
     };
     std::deque<Change> m_changes;
-    TextureCoverage m_coverage;
+    mutable TextureCoverage m_coverage;
     // Texels that may have ink since markBlank (valid while m_tracksInk).
     bool m_tracksInk = false;
     Rect m_inked;
@@ -78,11 +101,16 @@ public:
     static TextureCache& instance();
     // The picture named by its bare file name in the data folder. A missing or
     // broken file logs one error line naming it and returns nullptr (each time
-    // the same nullptr, without logging again).
+    // the same nullptr, without logging again). Only its size is read now:
+    // its pixels are read when it is first drawn, so that a scene made while
+    // another still runs does not hold both scenes' pictures at once (a file
+    // whose pixels then turn out broken logs its line then and draws nothing).
     Texture* get(const std::string& file);
     // Lets go of the pictures that nothing else holds any more; they are
     // loaded again when asked for. Failed files stay remembered.
     void removeUnusedTextures();
+    // The same for one picture (one a sprite stopped showing).
+    void letGoIfUnused(const Texture* texture);
     // Drops every cached texture (GL context going away, tests).
     void clear();
     // Pictures asked for so far, failed ones included.

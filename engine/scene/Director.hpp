@@ -84,6 +84,9 @@ public:
 
     // Internal: a transition scene hands over to its incoming scene.
     void finishTransition(Scene* incoming);
+    // Internal: a scene went outside a replacement (a fade past its middle);
+    // the pictures no scene uses are let go after this step.
+    void sceneLetGo() { m_sceneWent = true; }
 
 private:
     Director();

@@ -7,6 +7,7 @@
 #include <typeinfo>
 
 #include "engine/scene/Director.hpp"
+#include "engine/scene/LayerPicture.hpp"
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/time/ActionManager.hpp"
@@ -225,6 +226,7 @@ void Node::onEnter() {
 
 void Node::onExit() {
     m_running = false;
+    m_picture.reset();
     Director* d = Director::getInstance();
     d->getScheduler()->pauseTarget(this);
     d->getActionManager()->pauseTarget(this);
@@ -250,8 +252,19 @@ void Node::cleanup() {
 
 void Node::visit(Renderer& renderer, const Affine& parentToWorld) {
     if (!m_visible) return;
+    const Affine world = parentToWorld * getNodeToParentTransform();
+    if (!m_children.empty() && Director::getInstance()->getActionManager()->movesTarget(this)) {
+        if (!m_picture) m_picture = std::make_unique<LayerPicture>();
+        if (m_picture->visit(*this, renderer, world)) return;
+    } else if (m_picture) {
+        // Still again: the pictures go, a later move makes them afresh.
+        m_picture.reset();
+    }
+    visitWith(renderer, world);
+}
+
+void Node::visitWith(Renderer& renderer, const Affine& world) {
     sortChildren();
-    Affine world = parentToWorld * getNodeToParentTransform();
     size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_localZ < 0; ++i)
         m_children[i]->visit(renderer, world);

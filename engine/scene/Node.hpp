@@ -12,6 +12,7 @@
 // callback, an action or a touch is safe: whoever calls into a node holds a
 // reference for the duration of the call.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 namespace eng {
 
 class Action;
+class LayerPicture;
 class Renderer;
 
 class Node : public Ref {
@@ -121,8 +123,12 @@ public:
     bool isRunning() const { return m_running; }
 
     // Drawing: visit draws children with z < 0, then this node, then the rest.
+    // While an action moves the node (Action::movesTarget), what it draws
+    // is kept in pictures and those are drawn where it is (LayerPicture).
     virtual void visit(Renderer& renderer, const Affine& parentToWorld);
     virtual void draw(Renderer& renderer, const Affine& nodeToWorld);
+    // The drawing of visit, with the node's world transform given.
+    void visitWith(Renderer& renderer, const Affine& world);
 
     // Class name of the object, without namespace ("Splash_Screen").
     std::string className() const;
@@ -153,6 +159,7 @@ protected:
     int m_tag = -1;
     std::string m_name;
     bool m_running = false;
+    std::unique_ptr<LayerPicture> m_picture;
 };
 
 }  // namespace eng

@@ -1,7 +1,5 @@
 #include "engine/scene/RenderTexture.hpp"
 
-#include <SDL_opengles2.h>
-
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
 
@@ -30,18 +28,10 @@ bool RenderTexture::init(int width, int height) {
         log("cannot create a %dx%d render texture: no texture", width, height);
         return true;
     }
-    // Bind the new framebuffer only briefly, putting back what the renderer has bound.
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    GLuint fbo = 0;
-    glGenFramebuffers(1, &fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture->glId(), 0);
-    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-    if (status != GL_FRAMEBUFFER_COMPLETE) {
+    uint32_t status = 0;
+    const uint32_t fbo = Renderer::instance().createFramebuffer(*texture, status);
+    if (!fbo) {
         log("cannot create a %dx%d render texture: framebuffer status 0x%04x", width, height, status);
-        glDeleteFramebuffers(1, &fbo);
         return true;
     }
     m_texture = texture;
@@ -53,13 +43,7 @@ bool RenderTexture::init(int width, int height) {
     return true;
 }
 
-RenderTexture::~RenderTexture() {
-    if (m_framebuffer) {
-        Renderer::instance().forgetFramebuffer(m_framebuffer);
-        GLuint fbo = m_framebuffer;
-        glDeleteFramebuffers(1, &fbo);
-    }
-}
+RenderTexture::~RenderTexture() { Renderer::instance().deleteFramebuffer(m_framebuffer); }
 
 void RenderTexture::begin() {
     if (!m_framebuffer || m_drawing) return;

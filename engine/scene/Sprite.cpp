@@ -50,11 +50,26 @@ void Sprite::setTexture(const std::string& file) {
 }
 
 void Sprite::setTexture(Texture* texture) {
+    RefPtr<Texture> previous = m_texture;
     m_texture = texture;
     if (texture)
         setContentSize(Size(static_cast<float>(texture->width()), static_cast<float>(texture->height())));
     else
         setContentSize(Size());
+    // A picture nothing shows any more goes at once (another background
+    // chosen, another dress), not with the scene.
+    if (previous && previous.get() != texture) {
+        const Texture* gone = previous.get();
+        previous.reset();
+        TextureCache::instance().letGoIfUnused(gone);
+    }
+}
+
+std::vector<RefPtr<Ref>> Sprite::holdPictures(const std::vector<std::string>& files) {
+    std::vector<RefPtr<Ref>> held;
+    for (const std::string& file : files)
+        if (Texture* t = TextureCache::instance().get(file)) held.emplace_back(t);
+    return held;
 }
 
 void Sprite::draw(Renderer& renderer, const Affine& nodeToWorld) {

@@ -1,6 +1,7 @@
 #pragma once
 // A node that draws one picture (or part of one) with a tint and blend.
 #include <string>
+#include <vector>
 
 #include "engine/scene/Node.hpp"
 
@@ -20,9 +21,13 @@ public:
     bool initWithTexture(Texture* texture);
 
     // Shows another picture: position and scale stay, the content size becomes
-    // the new picture's size.
+    // the new picture's size. The picture shown before goes from the cache
+    // if nothing else holds it.
     void setTexture(const std::string& file);
     void setTexture(Texture* texture);
+    // Holds the pictures of files while the handles live (an animation its
+    // frames, so that they are not let go and read again between turns).
+    static std::vector<RefPtr<Ref>> holdPictures(const std::vector<std::string>& files);
     Texture* getTexture() const { return m_texture.get(); }
     const std::string& getFileName() const { return m_file; }
 

@@ -34,6 +34,14 @@ void TransitionFade::start(Scene* outgoing) {
 void TransitionFade::tick(float dt) {
     if (m_finished) return;
     m_elapsed += dt;
+    if (m_out && m_elapsed >= m_duration * 0.5f && m_elapsed < m_duration) {
+        // Past the middle only the incoming scene is shown: the outgoing one
+        // goes now, with its pictures, rather than at the end.
+        m_out->onExit();
+        m_out->cleanup();
+        m_out.reset();
+        Director::getInstance()->sceneLetGo();
+    }
     if (m_elapsed < m_duration) return;
     m_finished = true;
     unschedule("transition");

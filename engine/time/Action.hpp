@@ -45,6 +45,10 @@ public:
     // may). Never more than the run has left: its end may start something.
     // `shown` says whether the target and all its parents are visible.
     virtual double quietTime(bool shown) const;
+    // Whether the action changes where its target is drawn: its place,
+    // scale or turn (a layer that only moves can be drawn from a picture of
+    // itself).
+    virtual bool movesTarget() const { return false; }
 
     // A fresh, unstarted copy (autoreleased).
     virtual Action* clone() const = 0;

@@ -133,6 +133,13 @@ double ActionManager::quietTime() const {
     return quiet;
 }
 
+bool ActionManager::movesTarget(const Node* target) const {
+    const Impl::Entry* entry = m_impl->find(target);
+    if (!entry || entry->paused) return false;
+    return std::any_of(entry->actions.begin(), entry->actions.end(),
+                       [](const Action* a) { return !a->isDone() && a->movesTarget(); });
+}
+
 void ActionManager::update(float dt) {
     // Work on a snapshot holding references: callbacks may remove actions or
     // nodes, or add new actions (those first step in the next frame).

@@ -28,6 +28,9 @@ public:
     // The shortest quiet time of the running actions (Action::quietTime);
     // infinity when none runs.
     double quietTime() const;
+    // Whether a running action of the target changes where it is drawn
+    // (Action::movesTarget).
+    bool movesTarget(const Node* target) const;
 
 private:
     struct Impl;

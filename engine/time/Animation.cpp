@@ -34,6 +34,7 @@ bool Animate::init(Animation* animation) {
 
 void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    if (m_held.empty() && dynamic_cast<Sprite*>(target)) m_held = Sprite::holdPictures(m_files);
     m_loopsDone = 0;
     m_loopElapsed = 0.0;
     m_shown = -1;

@@ -61,6 +61,8 @@ private:
     void show(int index);
 
     std::vector<std::string> m_files;
+    // The frames' pictures, held while the animation lives.
+    std::vector<RefPtr<Ref>> m_held;
     float m_delay = 0.f;
     unsigned m_loops = 1;
     uint64_t m_loopsDone = 0;

@@ -29,6 +29,11 @@ public:
         ActionInterval::abandon();
         for (auto& step : m_steps) step->abandon();
     }
+    bool movesTarget() const override {
+        for (const auto& step : m_steps)
+            if (step->movesTarget()) return true;
+        return false;
+    }
 
 protected:
     void setSteps(const std::vector<FiniteTimeAction*>& steps) {
@@ -87,6 +92,7 @@ public:
     void startWithTarget(Node* target) override;
     double advance(double dt) override;
     double quietTime(bool shown) const override;
+    bool movesTarget() const override { return m_inner->movesTarget(); }
     void update(float t) override { seekForward(t); }
     void abandon() override;
     Repeat* clone() const override;

@@ -13,6 +13,7 @@ public:
     void stop() override;
     void update(float t) override;
     void abandon() override;
+    bool movesTarget() const override { return m_inner->movesTarget(); }
     ActionInterval* getInnerAction() const { return m_inner.get(); }
 
     // The eased progress for normalised time t.

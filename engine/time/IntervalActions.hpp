@@ -14,6 +14,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     double quietTime(bool shown) const override { return quietUnlessShown(shown); }
+    bool movesTarget() const override { return true; }
     MoveTo* clone() const override;
     // No reverse: a copy.
     MoveTo* reverse() const override;
@@ -30,6 +31,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     double quietTime(bool shown) const override { return quietUnlessShown(shown); }
+    bool movesTarget() const override { return true; }
     MoveBy* clone() const override;
     MoveBy* reverse() const override;
 
@@ -46,6 +48,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     double quietTime(bool shown) const override { return quietUnlessShown(shown); }
+    bool movesTarget() const override { return true; }
     ScaleTo* clone() const override;
     // No reverse: a copy.
     ScaleTo* reverse() const override;
@@ -63,6 +66,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     double quietTime(bool shown) const override { return quietUnlessShown(shown); }
+    bool movesTarget() const override { return true; }
     RotateTo* clone() const override;
     // No reverse: a copy.
     RotateTo* reverse() const override;
@@ -97,6 +101,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     double quietTime(bool shown) const override { return quietUnlessShown(shown); }
+    bool movesTarget() const override { return true; }
     JumpBy* clone() const override;
     JumpBy* reverse() const override;
 

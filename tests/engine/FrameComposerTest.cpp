@@ -18,43 +18,24 @@ namespace {
 
 const Color4F kBlack(0, 0, 0, 1);
 
-// A picture with a transparent margin, an opaque middle, a soft edge
-// between and a colour that changes across it, premultiplied.
-Texture* picture(int side, uint8_t hue) {
-    std::vector<uint8_t> px(static_cast<size_t>(side) * side * 4, 0);
-    const float c = side / 2.f;
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            const float d = std::max(std::fabs(x + 0.5f - c), std::fabs(y + 0.5f - c)) / c;
-            const float a = d > 0.8f ? 0.f : d > 0.6f ? (0.8f - d) / 0.2f : 1.f;
-            uint8_t* p = &px[(static_cast<size_t>(y) * side + x) * 4];
-            p[3] = static_cast<uint8_t>(a * 255.f);
-            p[0] = static_cast<uint8_t>((hue + x) % 256 * a);
-            p[1] = static_cast<uint8_t>((y * 3) % 256 * a);
-            p[2] = static_cast<uint8_t>((hue * 2 + x + y) % 256 * a);
-        }
-    }
-    return Texture::createFromPixels(side, side, px.data());
-}
-
 class FrameComposerTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
         m_root = Node::create();
-        m_back = Sprite::createWithTexture(picture(kScreen, 10));
+        m_back = Sprite::createWithTexture(softPicture(kScreen, 10));
         m_back->setPosition(kScreen / 2.f, kScreen / 2.f);
         m_root->addChild(m_back);
-        m_small = Sprite::createWithTexture(picture(24, 90));
+        m_small = Sprite::createWithTexture(softPicture(24, 90));
         m_small->setPosition(40.f, 200.f);
         m_root->addChild(m_small, 2);
-        m_other = Sprite::createWithTexture(picture(24, 170));
+        m_other = Sprite::createWithTexture(softPicture(24, 170));
         m_other->setPosition(210.f, 40.f);
         m_root->addChild(m_other, 2);
         m_paint = RenderTexture::create(kScreen, kScreen);
         m_paint->setPosition(kScreen / 2.f, kScreen / 2.f);
         m_root->addChild(m_paint.get(), 1);
-        m_brush = Sprite::createWithTexture(picture(8, 200));
+        m_brush = Sprite::createWithTexture(softPicture(8, 200));
     }
 
     // Composes the scene into the screen and reads it back.
@@ -95,7 +76,7 @@ protected:
                  m_small->setPosition(50.f, 190.f);
                  m_other->setPosition(200.f, 50.f);
              }, 2 * 45 * 45},
-            {"another picture", [this] { m_other->setTexture(picture(30, 40)); }, 40 * 40},
+            {"another picture", [this] { m_other->setTexture(softPicture(30, 40)); }, 40 * 40},
             {"a stroke into the render texture", [this] {
                  m_paint->begin();
                  for (int i = 0; i < 6; ++i) {
@@ -105,7 +86,7 @@ protected:
                  m_paint->end();
              }, 40 * 20},
             {"a sprite added between others", [this] {
-                 Sprite* s = Sprite::createWithTexture(picture(20, 120));
+                 Sprite* s = Sprite::createWithTexture(softPicture(20, 120));
                  s->setPosition(100.f, 150.f);
                  m_root->addChild(s, 1);
                  m_added = s;
@@ -120,7 +101,7 @@ protected:
                  view->setInnerContainerSize(Size(100, 200));
                  view->setPosition(Vec2(20, 20));
                  // Half inside the clip, sliding further in.
-                 Sprite* s = Sprite::createWithTexture(picture(50, 60));
+                 Sprite* s = Sprite::createWithTexture(softPicture(50, 60));
                  s->setPosition(50.f, 180.f);
                  view->addChild(s);
                  m_root->addChild(view, 3);

@@ -4,13 +4,17 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/base/Ref.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/Texture.hpp"
 
 namespace eng::test {
 
@@ -85,6 +89,25 @@ public:
 private:
     std::string m_path;
 };
+
+// A picture with a transparent margin, an opaque middle, a soft edge
+// between and a colour that changes across it, premultiplied.
+inline Texture* softPicture(int side, uint8_t hue) {
+    std::vector<uint8_t> px(static_cast<size_t>(side) * side * 4, 0);
+    const float c = side / 2.f;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float d = std::max(std::fabs(x + 0.5f - c), std::fabs(y + 0.5f - c)) / c;
+            const float a = d > 0.8f ? 0.f : d > 0.6f ? (0.8f - d) / 0.2f : 1.f;
+            uint8_t* p = &px[(static_cast<size_t>(y) * side + x) * 4];
+            p[3] = static_cast<uint8_t>(a * 255.f);
+            p[0] = static_cast<uint8_t>((hue + x) % 256 * a);
+            p[1] = static_cast<uint8_t>((y * 3) % 256 * a);
+            p[2] = static_cast<uint8_t>((hue * 2 + x + y) % 256 * a);
+        }
+    }
+    return Texture::createFromPixels(side, side, px.data());
+}
 
 // A quad covering the world rectangle, in one premultiplied colour.
 inline Quad rectQuad(const Rect& r, Color4B c) {

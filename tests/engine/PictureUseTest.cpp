@@ -2,6 +2,8 @@
 // drawn over since a version, and when the cache lets it go.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@
 #include "engine/scene/Layer.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/scene/Sprite.hpp"
+#include "engine/scene/Transition.hpp"
+#include "engine/time/Actions.hpp"
+#include "engine/time/Animation.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/scene/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
@@ -124,6 +129,11 @@ protected:
         GlTest::TearDown();
     }
     uint64_t serialOf(const char* file) { return TextureCache::instance().get(file)->serial(); }
+    static Scene* sceneShowing(const char* file) {
+        Scene* s = Scene::create();
+        s->addChild(Sprite::create(file));
+        return s;
+    }
 
     ScratchDir m_scratch;
     std::string m_oldDataDir;
@@ -148,11 +158,6 @@ TEST_F(PictureCacheTest, APictureNobodyHoldsIsLetGoAndLoadedAgainWhenAskedFor) {
 TEST_F(PictureCacheTest, PicturesOfAReplacedSceneGoWithIt) {
     Director* d = Director::getInstance();
     d->reset();
-    auto sceneShowing = [](const char* file) {
-        Scene* s = Scene::create();
-        s->addChild(Sprite::create(file));
-        return s;
-    };
     d->runWithScene(sceneShowing("a.png"));
     d->step(0.f);
     const uint64_t a = serialOf("a.png");
@@ -163,6 +168,83 @@ TEST_F(PictureCacheTest, PicturesOfAReplacedSceneGoWithIt) {
     const uint64_t b = serialOf("b.png");
     EXPECT_NE(serialOf("a.png"), a);
     EXPECT_EQ(serialOf("b.png"), b);
+}
+
+TEST_F(PictureCacheTest, APictureASpriteStopsShowingGoesAtOnceUnlessItIsHeld) {
+    RefPtr<Sprite> one(Sprite::create("a.png")), other(Sprite::create("a.png"));
+    AutoreleasePool::drain();
+    const uint64_t a = serialOf("a.png");
+    one->setTexture("b.png");
+    EXPECT_EQ(serialOf("a.png"), a) << "the other sprite still shows it";
+    other->setTexture("b.png");
+    EXPECT_NE(serialOf("a.png"), a);
+
+    // An animation keeps its frames between their turns.
+    Director* d = Director::getInstance();
+    d->reset();
+    Scene* scene = Scene::create();
+    Sprite* blinking = Sprite::create("a.png");
+    scene->addChild(blinking);
+    blinking->runAction(Animate::create(Animation::create({"a.png", "b.png"}, 0.1f, kRepeatForever)));
+    d->runWithScene(scene);
+    d->step(0.f);
+    AutoreleasePool::drain();
+    const uint64_t first = serialOf("a.png"), second = serialOf("b.png");
+    for (int i = 0; i < 30; ++i) d->step(1.f / 60);
+    EXPECT_EQ(serialOf("a.png"), first);
+    EXPECT_EQ(serialOf("b.png"), second);
+}
+
+TEST_F(PictureCacheTest, AFadeLetsTheOutgoingSceneAndItsPicturesGoAtItsMiddle) {
+    Director* d = Director::getInstance();
+    d->reset();
+    d->runWithScene(sceneShowing("a.png"));
+    d->step(0.f);
+    const uint64_t a = serialOf("a.png");
+    Scene* in = sceneShowing("b.png");
+    d->replaceScene(TransitionFade::create(1.f, in));
+    for (int i = 0; i < 24; ++i) d->step(1.f / 60);
+    EXPECT_EQ(serialOf("a.png"), a) << "shown until the middle";
+    for (int i = 0; i < 10; ++i) d->step(1.f / 60);
+    EXPECT_NE(d->getRunningScene(), in) << "the fade goes on";
+    EXPECT_NE(serialOf("a.png"), a);
+}
+
+TEST_F(PictureCacheTest, APictureIsReadWhenFirstDrawnNotWhenItsSceneIsMade) {
+    // Made while another scene still shows: its size now, its pixels later.
+    RefPtr<Sprite> next(Sprite::create("a.png"));
+    EXPECT_EQ(next->getContentSize(), Size(2, 2));
+    Image green;
+    green.width = green.height = 2;
+    green.rgba = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    ASSERT_TRUE(savePng(m_scratch.path() + "a.png", green));
+    next->setPosition(1, 1);
+    Renderer& r = Renderer::instance();
+    r.beginFrame(kScreen, kScreen, kScreen, kScreen, Color4F(0, 0, 0, 1));
+    next->visit(r, Affine::identity());
+    r.endFrame();
+    EXPECT_TRUE(pixelNear(r.readPixels(kScreen, kScreen), 0, kScreen - 1, Color4B(0, 255, 0, 255), 0));
+
+    // Pixels that turn out broken are reported when first drawn, once, and draw nothing.
+    std::string whole;
+    {
+        std::ifstream in(m_scratch.path() + "b.png", std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::ofstream(m_scratch.path() + "cut.png", std::ios::binary) << whole.substr(0, 45);
+    std::vector<std::string> log;
+    setLogSink([&log](const std::string& line) { log.push_back(line); });
+    RefPtr<Sprite> cut(Sprite::create("cut.png"));
+    EXPECT_EQ(cut->getContentSize(), Size(2, 2));
+    EXPECT_TRUE(log.empty());
+    cut->setPosition(1, 1);
+    for (int frame = 0; frame < 2; ++frame) {
+        r.beginFrame(kScreen, kScreen, kScreen, kScreen, Color4F(0, 0, 0, 1));
+        cut->visit(r, Affine::identity());
+        EXPECT_TRUE(r.endRecording().items.empty());
+    }
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("cut.png"), std::string::npos) << log[0];
 }
 
 }  // namespace

@@ -285,5 +285,125 @@ TEST(FramePlan, ManySmallCoversNeverHideAVisiblePixel) {
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), false), 0);
 }
 
+TEST(Damage, PassesKeepApartWhatLiesApartAndJoinWhatMostlyOverlaps) {
+    const PixelRect frame{0, 0, 768, 1024};
+    // Petals spread over the screen, each where it was and where it is now.
+    std::vector<PixelRect> petals;
+    for (int i = 0; i < 20; ++i) {
+        const int x = 30 + (i % 5) * 150, y = 40 + (i / 5) * 240;
+        petals.push_back({x, y, 36, 36});
+        petals.push_back({x + 2, y - 3, 36, 36});
+    }
+    std::vector<PixelRect> many;
+    for (int i = 0; i < 3000; ++i) many.push_back({(i * 37) % 700, (i * 53) % 980, 20, 20});
+    const struct {
+        const char* name;
+        std::vector<PixelRect> changed;
+        size_t passes;  // 0: at most kMostPasses
+        long area;      // 0: not checked
+    } cases[] = {
+        {"nothing", {}, 0, 0},
+        {"one that moved a little", {{100, 100, 50, 50}, {103, 98, 50, 50}}, 1, 53 * 52},
+        {"a small one over a big one's edge", {{100, 100, 300, 300}, {390, 150, 20, 20}}, 1, 310 * 300},
+        {"two far apart", {{10, 10, 40, 40}, {600, 900, 40, 40}}, 2, 2 * 40 * 40},
+        {"petals", petals, 20, 20 * 38 * 39},
+        {"most of the frame", {{0, 0, 700, 600}, {0, 600, 700, 300}}, 1, frame.area()},
+        {"a burst of thousands", many, 0, 0},
+        {"outside the frame", {{-50, -50, 40, 40}, {760, 1000, 40, 40}}, 1, 8 * 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<PixelRect> passes = planDamage(c.changed, frame);
+        if (c.passes) {
+            EXPECT_EQ(passes.size(), c.passes);
+        }
+        EXPECT_LE(passes.size(), kMostPasses);
+        if (c.area) {
+            EXPECT_EQ(areaOf(passes), c.area);
+        }
+        // Every changed pixel inside the frame is redrawn.
+        for (const PixelRect& r : c.changed) {
+            const PixelRect inside = intersect(r, frame);
+            std::vector<PixelRect> left{inside}, next;
+            for (const PixelRect& p : passes) {
+                EXPECT_TRUE(contains(frame, p));
+                next.clear();
+                for (const PixelRect& piece : left) subtract(piece, p, next);
+                left.swap(next);
+            }
+            EXPECT_EQ(areaOf(left), 0);
+        }
+    }
+}
+
+TEST(PixelRects, TheLargestRectangleInsideAUnionSpansTheRectanglesThatMakeIt) {
+    const struct {
+        const char* name;
+        std::vector<PixelRect> rects;
+        PixelRect largest;
+    } cases[] = {
+        {"none", {}, {}},
+        {"one", {{5, 6, 7, 8}}, {5, 6, 7, 8}},
+        {"apart: the bigger", {{0, 0, 10, 10}, {50, 50, 20, 20}}, {50, 50, 20, 20}},
+        {"side by side", {{0, 0, 40, 30}, {40, 0, 25, 30}}, {0, 0, 65, 30}},
+        {"a screen in a frame's ring",
+         {{20, 20, 60, 80}, {0, 0, 100, 20}, {0, 100, 100, 20}, {0, 20, 20, 80}, {80, 20, 20, 80}},
+         {0, 0, 100, 120}},
+        {"an L: its longer arm", {{0, 0, 100, 10}, {0, 10, 10, 50}}, {0, 0, 100, 10}},
+        {"overlapping", {{0, 0, 60, 60}, {30, 30, 60, 60}}, {0, 0, 60, 60}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(largestInside(c.rects), c.largest) << c.name;
+}
+
+TEST(FramePlan, APictureOfARecordKnowsItsOpaqueMiddleAndHoldsAllItsInkInItsParts) {
+    Frame f(200);
+    f.add(upright(20, 30, 100, 80));           // opaque
+    f.add(upright(60, 60, 30, 30, 128));       // see-through, over it
+    f.add(upright(150, 150, 20.5f, 20, 200));  // see-through, apart
+    const TextureCoverage c = coverageOf(f.record, f.plan());
+    ASSERT_TRUE(c.known);
+    EXPECT_FALSE(c.opaque);
+    std::vector<PixelRect> opaque, seeThrough;
+    for (const TextureCoverage::Part& p : c.parts) (p.opaque ? opaque : seeThrough).push_back({p.x, p.y, p.w, p.h});
+    ASSERT_EQ(opaque.size(), 1u);
+    EXPECT_EQ(opaque[0], (PixelRect{20, 30, 100, 80}));
+    // Parts never overlap, and every pixel a quad may touch lies in one.
+    std::vector<PixelRect> all = opaque;
+    all.insert(all.end(), seeThrough.begin(), seeThrough.end());
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j) EXPECT_TRUE(intersect(all[i], all[j]).empty());
+    for (const DrawItem& item : f.record.items) {
+        const PixelRect b = f.record.itemBounds(item);
+        long covered = 0;
+        for (const PixelRect& r : all) covered += intersect(r, b).area();
+        EXPECT_EQ(covered, b.area());
+    }
+
+    Frame whole(50);
+    whole.add(upright(0, 0, 50, 50));
+    EXPECT_TRUE(coverageOf(whole.record, whole.plan()).opaque);
+}
+
+TEST(FramePlan, OnlyAQuadThatShowsItsPictureTexelForTexelOnWholePixelsIsTexelExact) {
+    Quad flipped = upright(10, 20, 64, 64);
+    std::swap(flipped.v[0].u, flipped.v[1].u);
+    std::swap(flipped.v[2].u, flipped.v[3].u);
+    const struct {
+        const char* name;
+        Quad quad;
+        int texture;  // square picture side, 0 for flat colour
+        bool exact;
+    } cases[] = {
+        {"whole picture on whole pixels", upright(10, 20, 64, 64), 64, true},
+        {"mirrored", flipped, 64, true},
+        {"half a pixel over", upright(10.5f, 20, 64, 64), 64, false},
+        {"scaled", upright(10, 20, 96, 96), 64, false},
+        {"turned", turned(50, 50, 32, 10), 64, false},
+        {"flat colour on whole pixels", upright(3, 4, 17, 9), 0, true},
+        {"flat colour off them", upright(3, 4.25f, 17, 9), 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(texelExact(c.quad, c.texture, c.texture), c.exact) << c.name;
+}
+
 }  // namespace
 }  // namespace eng::test
