@@ -231,11 +231,13 @@ TEST_F(ImageFilesTest, ASaveKilledHalfWayLeavesThePictureBeforeItAndALeftoverThe
     clearLeftovers(path);
     EXPECT_EQ(m_log.size(), 1u);
     EXPECT_EQ(logLinesWith(m_dir + leftovers[0] + ", left unfinished"), 1u);
+    // What is kept: the running save's file (its name is random) and the file not ours.
     std::vector<std::string> kept = otherFiles(m_dir, "Image_Save.png");
-    std::sort(kept.begin(), kept.end());
     ASSERT_EQ(kept.size(), 2u);
+    const auto notOurs = std::find(kept.begin(), kept.end(), "Image_Save.png.tmp");
+    ASSERT_NE(notOurs, kept.end());
+    kept.erase(notOurs);
     EXPECT_NE(kept[0], leftovers[0]);
-    EXPECT_EQ(kept[1], "Image_Save.png.tmp");
 }
 
 // A pipe among the data files would keep its reader waiting for a writer
