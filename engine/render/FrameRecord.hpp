@@ -50,15 +50,21 @@ struct DrawItem {
     Quad quad;
 };
 
-// Everything drawn onto the screen in one frame, in drawing order. Pixel
-// rectangles are framebuffer pixels; the frame covers area() of them.
-struct FrameRecord {
+// How the world maps onto a framebuffer: worldWidth x worldHeight stretched
+// onto pixelWidth x pixelHeight pixels from originX, originY (a letterboxed
+// screen starts inside its framebuffer).
+struct PixelMapping {
     int originX = 0;
     int originY = 0;
     int pixelWidth = 0;
     int pixelHeight = 0;
     float worldWidth = 1.f;
     float worldHeight = 1.f;
+};
+
+// Everything drawn onto the screen in one frame, in drawing order. Pixel
+// rectangles are framebuffer pixels; the frame covers area() of them.
+struct FrameRecord : PixelMapping {
     Color4F clearColor;
     std::vector<DrawItem> items;
     std::vector<PixelRect> clips;

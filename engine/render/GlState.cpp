@@ -316,19 +316,13 @@ void flushBatch(State& s) {
     s.batchTextureObject = nullptr;
 }
 
-void pushLevel(State& s, uint32_t framebufferId, int x, int y, int width, int height, float worldWidth,
-               float worldHeight) {
+void pushLevel(State& s, uint32_t framebufferId, const PixelMapping& mapping) {
     flushBatch(s);
     // Outside a frame the cache may be stale and the program unbound.
     if (s.targets.empty()) bindDrawingState(s);
     Target t;
+    static_cast<PixelMapping&>(t) = mapping;
     t.framebuffer = framebufferId;
-    t.originX = x;
-    t.originY = y;
-    t.pixelWidth = width;
-    t.pixelHeight = height;
-    t.worldWidth = worldWidth;
-    t.worldHeight = worldHeight;
     s.targets.push_back(t);
     applyTarget(s);
 }

@@ -43,15 +43,8 @@ struct Program {
 };
 
 // One level of the target stack: where drawing goes and how the world maps onto it.
-struct Target {
+struct Target : PixelMapping {
     GLuint framebuffer = 0;
-    // Where the target's pixels start in its framebuffer (a letterboxed screen).
-    int originX = 0;
-    int originY = 0;
-    int pixelWidth = 0;
-    int pixelHeight = 0;
-    float worldWidth = 1.f;
-    float worldHeight = 1.f;
     std::vector<PixelRect> scissors;
     // The screen of a frame being recorded: quads and clips are kept, not drawn.
     bool recording = false;
@@ -118,10 +111,8 @@ void queueVertices(State& s, GLuint tex, const Texture* texture, bool nearest, b
 // Draws the batch into the target on top (quads outside any target, or on a
 // screen being recorded, go nowhere).
 void flushBatch(State& s);
-// Puts a target on top of the stack: the world worldWidth x worldHeight
-// stretched onto width x height pixels from x, y of the framebuffer.
-void pushLevel(State& s, uint32_t framebufferId, int x, int y, int width, int height, float worldWidth,
-               float worldHeight);
+// Puts a target on top of the stack: framebufferId, the world mapped onto it as given.
+void pushLevel(State& s, uint32_t framebufferId, const PixelMapping& mapping);
 
 }  // namespace gl
 }  // namespace eng

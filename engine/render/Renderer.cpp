@@ -33,6 +33,16 @@ PixelRect pixelRectOf(const Target& t, const Rect& world) {
     return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// A target of width x height pixels whose world is its pixels.
+PixelMapping pixelForPixel(int width, int height) {
+    PixelMapping m;
+    m.pixelWidth = width;
+    m.pixelHeight = height;
+    m.worldWidth = static_cast<float>(std::max(1, width));
+    m.worldHeight = static_cast<float>(std::max(1, height));
+    return m;
+}
+
 }  // namespace
 
 Renderer& Renderer::instance() {
@@ -73,12 +83,7 @@ void Renderer::beginRecording(int x, int y, int fbWidth, int fbHeight, float des
     FrameRecord& r = s.record;
     r.items.clear();
     r.clips.clear();
-    r.originX = x;
-    r.originY = y;
-    r.pixelWidth = fbWidth;
-    r.pixelHeight = fbHeight;
-    r.worldWidth = screen.worldWidth;
-    r.worldHeight = screen.worldHeight;
+    static_cast<PixelMapping&>(r) = screen;
     r.clearColor = clearColor;
 }
 
@@ -135,8 +140,7 @@ void Renderer::drawRecord(const FrameRecord& record, uint32_t framebufferId, con
                           const FramePlan& plan) {
     State& s = state();
     if (!s.programs[kModulate].id && !initGL()) return;
-    pushLevel(s, framebufferId, record.originX, record.originY, record.pixelWidth, record.pixelHeight,
-              record.worldWidth, record.worldHeight);
+    pushLevel(s, framebufferId, record);
     drawPlannedFrame(s, record, plan, areas);
     s.targets.pop_back();
     if (!s.targets.empty()) applyTarget(s);
@@ -145,8 +149,7 @@ void Renderer::drawRecord(const FrameRecord& record, uint32_t framebufferId, con
 void Renderer::copyTexture(const Texture& texture, uint32_t framebufferId, int width, int height) {
     State& s = state();
     if (!s.programs[kModulate].id && !initGL()) return;
-    pushLevel(s, framebufferId, 0, 0, width, height, static_cast<float>(std::max(1, width)),
-              static_cast<float>(std::max(1, height)));
+    pushLevel(s, framebufferId, pixelForPixel(width, height));
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     // Framebuffer rows run bottom-up, so the bottom edge samples v = 0.
     const QuadVertex q[4] = {{0.f, 0.f, 0.f, 0.f, 255, 255, 255, 255},
@@ -286,8 +289,7 @@ void Renderer::popScissor() {
 void Renderer::pushTarget(uint32_t framebufferId, int width, int height) {
     State& s = state();
     if (!s.programs[kModulate].id && !initGL()) return;
-    pushLevel(s, framebufferId, 0, 0, width, height, static_cast<float>(std::max(1, width)),
-              static_cast<float>(std::max(1, height)));
+    pushLevel(s, framebufferId, pixelForPixel(width, height));
 }
 
 Rect Renderer::popTarget() {
