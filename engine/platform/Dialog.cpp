@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
+#include "engine/platform/Quit.hpp"
 
 namespace eng {
 
@@ -142,6 +143,11 @@ public:
         SDL_Keycode answerKey = SDLK_UNKNOWN;
         Uint32 releaseDeadline = 0;
         while (answer < 0 || (answerKey != SDLK_UNKNOWN && !SDL_TICKS_PASSED(SDL_GetTicks(), releaseDeadline))) {
+            // A stop signal ends the program at its next step, box or not.
+            if (stopSignal() != 0) {
+                if (answer < 0) answer = m_escape;
+                break;
+            }
             if (answer < 0) draw(box);
             SDL_Event e;
             if (!SDL_WaitEventTimeout(&e, answer < 0 ? 250 : 20)) continue;
@@ -179,10 +185,19 @@ public:
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.windowID == id) {
-                        if (e.window.event == SDL_WINDOWEVENT_CLOSE) answer = m_escape;
+                        // A box out of sight (minimised) could not be
+                        // brought back, with the game waiting behind it: that too is the safe answer.
+                        if (e.window.event == SDL_WINDOWEVENT_CLOSE || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                            answer = m_escape;
                     } else {
                         // The game's window may be resized or hidden meanwhile; it hears of it afterwards.
                         forGame.push_back(e);
+                        // Brought back or chosen, it brings the question with it, ready for the first click.
+                        if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                            SDL_RaiseWindow(m_window);
+                            SDL_SetWindowInputFocus(m_window);
+                        }
                     }
                     break;
                 default:
