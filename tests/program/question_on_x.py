@@ -20,6 +20,7 @@ import tempfile
 import time
 import unittest
 
+import fullscreen_on_x
 from fullscreen_on_x import Display, wait_until
 
 PROGRAM = None
@@ -95,15 +96,5 @@ class QuestionTest(unittest.TestCase):
         self.assertLess(time.monotonic() - start, 1.0)
 
 
-def main():
-    global PROGRAM
-    PROGRAM = os.path.abspath(sys.argv[1])
-    missing = [t for t in TOOLS if not shutil.which(t)]
-    if missing:
-        print("skipped: needs " + ", ".join(missing))
-        sys.exit(77)
-    unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    fullscreen_on_x.main(TOOLS, sys.modules[__name__])
