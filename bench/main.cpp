@@ -9,6 +9,7 @@
 #include "engine/platform/GLView.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Runner.hpp"
 
 int main(int argc, char** argv) {
     eng::RunOptions options;

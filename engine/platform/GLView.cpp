@@ -15,6 +15,7 @@
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Runner.hpp"
 #include "engine/platform/WindowSystem.hpp"
 #include "engine/render/Renderer.hpp"
 

@@ -21,6 +21,7 @@
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Quit.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Runner.hpp"
 #include "engine/platform/Tour.hpp"
 #include "main/monkey/Monkey.hpp"
 #include "platform/HeadlessHost.hpp"

@@ -18,6 +18,7 @@
 #include "engine/base/Paths.hpp"
 #include "engine/base/Random.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Runner.hpp"
 #include "engine/render/Texture.hpp"
 #include "platform/HeadlessHost.hpp"
 #include "platform/Host.hpp"
