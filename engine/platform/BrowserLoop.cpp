@@ -20,6 +20,7 @@
 #include "engine/platform/Application.hpp"
 #include "engine/platform/FramePacer.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/platform/LoopClock.hpp"
 #include "engine/platform/Loops.hpp"
 #include "engine/platform/ProgramTourHost.hpp"
 #include "engine/platform/RunOptions.hpp"
@@ -39,11 +40,8 @@ struct BrowserLoop {
     bool waitingForPage = false;
     bool drewFirstFrame = false;
     std::unique_ptr<FramePacer> pacer;
+    std::unique_ptr<LoopClock> clock;
     WindowNeeds needs;
-    double origin = 0;  // when engine frame 0 began (ms)
-    uint64_t stepped = 0;
-    double wakeAt = 0;
-    bool wasAnimating = true;
     bool asleep = false;
     unsigned sleeps = 0;  // which sleep a timer belongs to
 };
@@ -54,8 +52,8 @@ BrowserLoop& browserLoop() {
 }
 
 constexpr double kTourSliceMs = 10.0;
-// A stall longer than this (a hidden tab, a slow disk) is not made up for.
-constexpr double kLongestCatchUpMs = 250.0;
+
+double secondsNow() { return emscripten_get_now() / 1000.0; }
 
 void wakeBrowserLoop() {
     BrowserLoop& b = browserLoop();
@@ -112,23 +110,7 @@ void tourFrame(BrowserLoop& b) {
 
 void playFrame(BrowserLoop& b) {
     Director* d = Director::getInstance();
-    const double frame = b.pacer->frameSeconds() * 1000.0;
-    const double now = emscripten_get_now();
-    if (d->isAnimating()) {
-        if (!b.wasAnimating) {
-            // Back from a stop: the time stopped does not count.
-            b.origin = now - static_cast<double>(b.stepped) * frame;
-            b.needs.compose = b.needs.present = true;
-        } else if (now - b.wakeAt > kLongestCatchUpMs) {
-            b.origin += now - b.wakeAt - kLongestCatchUpMs;
-        }
-        while (b.origin + static_cast<double>(b.stepped + 1) * frame <= now) {
-            d->step(static_cast<float>(frame / 1000.0));
-            ++b.stepped;
-            b.needs.compose = true;
-        }
-    }
-    b.wasAnimating = d->isAnimating();
+    b.clock->stepDirector(secondsNow(), b.needs);
     pumpEvents(*b.app, b.needs);
     if (!d->isAnimating()) {
         sleepBrowserLoop(-1);
@@ -142,8 +124,8 @@ void playFrame(BrowserLoop& b) {
     }
     b.needs = WindowNeeds();
     const long quiet = b.pacer->quietFrames();
-    b.wakeAt = b.origin + static_cast<double>(b.stepped + 1 + static_cast<uint64_t>(quiet)) * frame;
-    if (quiet > 0) sleepBrowserLoop(std::max(0.0, b.wakeAt - emscripten_get_now()));
+    const double wakeAt = b.clock->wakeAfter(quiet);
+    if (quiet > 0) sleepBrowserLoop(std::max(0.0, (wakeAt - secondsNow()) * 1000.0));
 }
 
 void browserFrame() {
@@ -205,8 +187,8 @@ int runInBrowser(Application& app, const RunOptions& options) {
         b.tour = std::make_unique<TourPlayer>(std::move(commands));
     } else {
         b.pacer = std::make_unique<FramePacer>(Director::getInstance()->getAnimationInterval());
+        b.clock = std::make_unique<LoopClock>(b.pacer->frameSeconds(), secondsNow(), true);
         b.needs.compose = b.needs.present = true;
-        b.origin = b.wakeAt = emscripten_get_now();
         SDL_AddEventWatch(wakeOnEvent, nullptr);
     }
     // Never returns: the browser calls browserFrame from now on.
