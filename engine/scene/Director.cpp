@@ -13,7 +13,7 @@
 #include "engine/input/EventDispatcher.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/render/Renderer.hpp"
-#include "engine/render/Texture.hpp"
+#include "engine/render/TextureCache.hpp"
 #include "engine/time/ActionManager.hpp"
 #include "engine/time/Scheduler.hpp"
 
