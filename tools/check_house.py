@@ -13,12 +13,11 @@ import sys
 
 # Bottom to top.
 FLOORS = ["engine", "platform", "app", "shell", "activities", "main"]
-ROOMS = ["base", "time", "render", "audio", "input", "scene", "widgets", "platform"]
+ROOMS = ["base", "time", "render", "audio", "scene", "widgets", "platform"]
 # Rooms that need the room above them by design: their sources may include
 # it, their headers only declare its types.
 PAIRS = {
     ("time", "scene"),  # actions move nodes, which run them
-    ("input", "scene"),  # the dispatcher ranks listeners by their nodes' places in the scene
     ("scene", "platform"),  # the director draws into the window the loop gives it
 }
 SOURCE_SUFFIXES = {".cpp", ".hpp", ".h"}

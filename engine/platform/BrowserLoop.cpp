@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/FramePacer.hpp"
 #include "engine/platform/Input.hpp"

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/platform/Application.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Input.hpp"

@@ -10,7 +10,7 @@
 #include "engine/base/Log.hpp"
 #include "engine/base/Random.hpp"
 #include "engine/scene/Transition.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/TextureCache.hpp"

@@ -11,7 +11,7 @@
 #include "app/PlayTime.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/base/Log.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/platform/GateAnswer.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Input.hpp"
