@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     }
     view->setDesignResolutionSize(eng::bench::kFrameWidth, eng::bench::kFrameHeight,
                                   eng::ResolutionPolicy::ExactFit);
-    eng::Director::getInstance()->setOpenGLView(view.get());
+    eng::Director::getInstance()->setTarget(view.get());
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -18,7 +18,6 @@ ROOMS = ["base", "time", "render", "audio", "scene", "widgets", "platform"]
 # it, their headers only declare its types.
 PAIRS = {
     ("time", "scene"),  # actions move nodes, which run them
-    ("scene", "platform"),  # the director draws into the window the loop gives it
 }
 SOURCE_SUFFIXES = {".cpp", ".hpp", ".h"}
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

@@ -24,7 +24,7 @@ namespace {
 bool writeShot(const std::string& file) {
     Director* d = Director::getInstance();
     d->drawScene();
-    Size frame = d->getOpenGLView() ? d->getOpenGLView()->getFrameSize() : d->getWinSize();
+    Size frame = GLView::current() ? GLView::current()->getFrameSize() : d->getWinSize();
     Image image = Renderer::instance().readPixels(static_cast<int>(frame.width), static_cast<int>(frame.height));
     return savePng(file, image);
 }
@@ -65,7 +65,7 @@ bool ProgramTourHost::shot(const std::string& file) {
     if (!m_skip) return writeShot(file);
     // What the window shows: the picture presented last.
     m_pacer.show();
-    Size frame = Director::getInstance()->getOpenGLView()->getFrameSize();
+    Size frame = GLView::current()->getFrameSize();
     return savePng(file, Renderer::instance().readPixels(static_cast<int>(frame.width),
                                                          static_cast<int>(frame.height)));
 }

@@ -19,6 +19,7 @@
 #include "engine/base/Paths.hpp"
 #include "engine/base/Random.hpp"
 #include "engine/platform/Application.hpp"
+#include "engine/platform/GLView.hpp"
 #include "engine/platform/Loops.hpp"
 #include "engine/platform/ProgramTourHost.hpp"
 #include "engine/platform/Quit.hpp"
@@ -102,7 +103,11 @@ int startApplication(Application& app, const RunOptions& options) {
     else
         Audio::instance().openInBackground();
     app.initGLContextAttrs();
-    if (!app.applicationDidFinishLaunching() || !Director::getInstance()->getOpenGLView()) {
+    // What the director draws into: the window, or the off-screen surface of a run without one.
+    if (!GLView::current()) {
+        if (GLView* view = GLView::createWithName(app.windowTitle())) Director::getInstance()->setTarget(view);
+    }
+    if (!GLView::current() || !app.applicationDidFinishLaunching()) {
         std::fprintf(stderr, "toyphone: the application did not start\n");
         return ended(1);
     }

@@ -52,7 +52,7 @@ bool pumpEvents(Application& app, WindowNeeds& needs) {
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
-                    d->getOpenGLView()->setFullscreen(!d->getOpenGLView()->isFullscreen());
+                    GLView::current()->setFullscreen(!GLView::current()->isFullscreen());
                 } else if (!e.key.repeat && keyCodeFor(e.key.keysym.sym) >= 0) {
                     keyDown(keyCodeFor(e.key.keysym.sym));
                 }
@@ -64,10 +64,10 @@ bool pumpEvents(Application& app, WindowNeeds& needs) {
                 break;
             case SDL_WINDOWEVENT:
                 // Only the game's own window: a dialog box's late events are none of the game's business.
-                if (e.window.windowID != d->getOpenGLView()->getWindowId()) break;
+                if (e.window.windowID != GLView::current()->getWindowId()) break;
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     // The frame is letterboxed into the new window; the screen is not reclassified.
-                    d->getOpenGLView()->setWindowSize(static_cast<float>(e.window.data1),
+                    GLView::current()->setWindowSize(static_cast<float>(e.window.data1),
                                                       static_cast<float>(e.window.data2));
                     needs.compose = needs.present = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -93,7 +93,7 @@ bool pumpEvents(Application& app, WindowNeeds& needs) {
                 break;
             default: {
                 // Each finger with its own id, and the cancels SDL has no event for.
-                const Size window = d->getOpenGLView()->getWindowSize();
+                const Size window = GLView::current()->getWindowSize();
                 if (dispatchTouchEvent(e, window.width, window.height)) needs.compose = true;
                 break;
             }

@@ -25,7 +25,7 @@ double secondsNow() {
 
 int runWindowed(Application& app) {
     Director* d = Director::getInstance();
-    GLView* view = d->getOpenGLView();
+    GLView* view = GLView::current();
     FramePacer pacer(d->getAnimationInterval());
     LoopClock clock(pacer.frameSeconds(), secondsNow(), d->isAnimating());
     WindowNeeds needs;

@@ -40,7 +40,7 @@ void startEngineOnce() {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     Audio::instance().init();
     GLView* view = GLView::createWithName("toyphone-tests");
-    Director::getInstance()->setOpenGLView(view);
+    Director::getInstance()->setTarget(view);
     registerAllScreens();
     g_app = new GameApp();
     // Each test process writes its snapshots into a folder of its own.
@@ -88,7 +88,7 @@ void ScreenTest::TearDown() {
 }
 
 void ScreenTest::setFrame(int frameWidth, int frameHeight) {
-    GLView* view = Director::getInstance()->getOpenGLView();
+    GLView* view = GLView::current();
     view->clearDesignResolution();
     view->setFrameSize(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
     const ScreenShape shape = classifyFrame(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
@@ -98,7 +98,7 @@ void ScreenTest::setFrame(int frameWidth, int frameHeight) {
 }
 
 void ScreenTest::launch(int frameWidth, int frameHeight, bool firstStep) {
-    GLView* view = Director::getInstance()->getOpenGLView();
+    GLView* view = GLView::current();
     view->clearDesignResolution();
     view->setFrameSize(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
     isIphone5 = false;
