@@ -5,17 +5,13 @@ namespace eng {
 class Scene;
 }
 
+// The activities' screens come from their table (app/Activities.def).
 enum class SceneId {
     Splash,
     Home,
-    DressUp,
-    Puzzle,
-    MagicDraw,
-    Calling,
-    PhotoView,
-    ColorBook,
-    Memory,
-    Chat,
+#define ACTIVITY(tag, scene, icon, pack) scene,
+#include "app/Activities.def"
+#undef ACTIVITY
     ParentCorner,
     GoodNight,
 };

@@ -25,6 +25,9 @@ import threading
 from pathlib import Path
 
 PACKAGER = Path("/usr/share/emscripten/tools/file_packager.py")
+# The home screen's activities: their packs and icons, which the plan must hold.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import activities
 
 
 def read_plan(path):
@@ -93,7 +96,11 @@ def main():
             sys.exit(f"{tool} is needed to pack the page's pictures (apt-get install {package})")
 
     names = [p.name for p in args.data.iterdir() if p.is_file()]
-    packs = assign(read_plan(args.plan), names, args.plan)
+    plan = read_plan(args.plan)
+    problems = activities.plan_problems(activities.read(), plan)
+    if problems:
+        sys.exit("\n".join(f"{args.plan}: {p}" for p in problems))
+    packs = assign(plan, names, args.plan)
     harder = {name for files in list(packs.values())[:2] for name in files}
     pictures = args.work / "pictures"
     pictures.mkdir(parents=True, exist_ok=True)
