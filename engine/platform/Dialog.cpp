@@ -119,10 +119,13 @@ public:
             x = gx + (gw - width) / 2;
             y = gy + (gh - height) / 2;
         }
+        // Shown only once it is the game window's: a window manager that learns so after the box is
+        // mapped may take it down again and leave it unseen.
         m_window = SDL_CreateWindow(m_title.c_str(), x, y, width, height,
-                                    SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
         if (!m_window) return -1;
         if (game) SDL_SetWindowModalFor(m_window, game);
+        SDL_ShowWindow(m_window);
         // Software drawing leaves the game's GL context alone.
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
         if (!m_renderer) return -1;

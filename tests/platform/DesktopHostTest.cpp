@@ -19,7 +19,7 @@
 #include "engine/base/Paths.hpp"
 #include "engine/platform/Quit.hpp"
 #include "engine/render/Image.hpp"
-#include "engine/render/Texture.hpp"
+#include "engine/render/PngRead.hpp"
 #include "platform/DesktopHost.hpp"
 #include "support/GateReader.hpp"
 

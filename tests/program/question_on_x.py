@@ -44,9 +44,11 @@ class QuestionTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: "scene Main_Level_1" in self.log()))
         time.sleep(1.5)
         self.display.run("xdotool", "key", "--window", self.window, "Escape")
-        self.box = wait_until(lambda: self.display.run("xdotool", "search", "--name", BOX).split(), 5)
-        self.assertTrue(self.box, "no question came up")
-        self.box = self.box[0]
+        # Managed and shown by the window manager before anything is done to it.
+        self.box = wait_until(lambda: next((w for w in self.display.run("xdotool", "search", "--name", BOX).split()
+                                            if "Normal" in self.state(w)), None), 10)
+        self.assertTrue(self.box, "no question came up: " + self.log()[-300:])
+        time.sleep(0.5)
 
     def end_game(self):
         if self.game.poll() is None:
