@@ -5,7 +5,7 @@
 // afresh; the back key does the same.
 #include <array>
 
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 #include "engine/widgets/Button.hpp"

@@ -6,7 +6,7 @@
 #include "engine/base/Log.hpp"
 #include "engine/time/Actions.hpp"
 #include "shell/ActivityFrame.hpp"
-#include "shell/ScreenInput.hpp"
+#include "engine/scene/TouchBinding.hpp"
 
 using namespace eng;
 
@@ -35,17 +35,17 @@ bool Splash_Screen::init() {
 
     TouchHandlers touch;
     touch.ended = [this](Touch*) { eng::log("Vec2(%0.2f,%0.2f)", m_lastTouch.x, m_lastTouch.y); };
-    m_touchListener = listenForTouches(this, m_lastTouch, touch);
+    m_touchListener = bindTouches(this, m_lastTouch, touch);
     // Every key, the back key included, is ignored while the title shows.
-    listenForKeyReleases(this, [](int) {});
+    bindKeyReleases(this, [](int) {});
     return true;
 }
 
 void Splash_Screen::OpenLevelScreen(float) {
     // A page still fetching the home screen's pictures (the pack right after
     // the first) keeps the title up until they are in, rather than showing
-    // the waiting screen between; a fetch that failed is asked for again
-    // every second.
+    // the waiting screen between, and says every second that it still
+    // waits (the page asks again for what failed).
     if (!scenePacksReady(SceneId::Home)) {
         if (m_looksForHome++ % 10 == 0) hurryScenePacks(SceneId::Home);
         scheduleOnce([this](float dt) { OpenLevelScreen(dt); }, 0.1f, "OpenLevelScreen");

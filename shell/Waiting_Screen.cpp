@@ -3,10 +3,10 @@
 #include "app/Globals.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/scene/Sprite.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/time/Actions.hpp"
 #include "shell/ActivityFrame.hpp"
-#include "shell/ScreenInput.hpp"
+#include "engine/scene/TouchBinding.hpp"
 
 using namespace eng;
 
@@ -41,7 +41,7 @@ bool Waiting_Screen::init() {
         setScaleY(0.95f);
         setScaleX(1.2f);
     }
-    listenForKeyReleases(this, [](int code) {
+    bindKeyReleases(this, [](int code) {
         if (code == kKeyBack) Director::getInstance()->replaceScene(::createScene(SceneId::Splash));
     });
     schedule([this](float dt) { lookForPacks(dt); }, 0.1f, "lookForPacks");
@@ -51,7 +51,7 @@ bool Waiting_Screen::init() {
 void Waiting_Screen::lookForPacks(float) {
     if (m_opened) return;
     if (!scenePacksReady(m_target)) {
-        // A fetch that failed is asked for again every second.
+        // The page fetches them first while it hears, every second, that they are still waited for.
         if (++m_looks % 10 == 0) hurryScenePacks(m_target);
         return;
     }
