@@ -31,6 +31,11 @@ const CloudPath kClouds[3] = {
     {{-40, 450}, 10.f, {1000, 440}, {-40, 440}},
 };
 
+// The icons stand in blocks of four: up the left column, then up the right;
+// a next block goes above, so that an icon added keeps the others in place.
+int iconColumn(size_t index) { return static_cast<int>(index / 4 % 2); }
+int iconRow(size_t index) { return static_cast<int>(index / 8 * 4 + index % 4); }
+
 }  // namespace
 
 Main_Level_1* Main_Level_1::create() { return createAndInit<Main_Level_1>(); }
@@ -61,11 +66,9 @@ bool Main_Level_1::init() {
     m_grass = fitSprite("Grass.png", 384, 60 - iphonePos);
     addChild(m_grass, 11);
 
-    // Two columns of icons, the left one filled first.
-    const int rows = static_cast<int>(kActivityCount + 1) / 2;
     m_panel = ScrollView::create();
     m_panel->setTouchEnabled(true);
-    m_panel->setInnerContainerSize(Size(768, 220.f + 320.f * static_cast<float>(rows)));
+    m_panel->setInnerContainerSize(Size(768, 220.f + 320.f * static_cast<float>(iconRow(kActivityCount - 1) + 1)));
     if (isIphone5) {
         m_panel->setContentSize(Size(768, 1350));
         m_panel->setPosition(Vec2(0, 70 - iphonePos));
@@ -84,8 +87,8 @@ bool Main_Level_1::init() {
         const Activity& activity = kActivities[i];
         Button* icon = Button::create(activity.icon);
         icon->setTag(activity.tag);
-        const int column = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
-        icon->setPosition(Vec2(220.f + 320.f * static_cast<float>(column), 250.f + 320.f * static_cast<float>(row)));
+        icon->setPosition(Vec2(220.f + 320.f * static_cast<float>(iconColumn(i)),
+                               250.f + 320.f * static_cast<float>(iconRow(i))));
         icon->addTouchEventListener(
             [this](Ref* sender, Button::TouchEventType type) { buttonPressed(sender, static_cast<int>(type)); });
         m_panel->addChild(icon);
