@@ -1,5 +1,7 @@
 #include "shell/Main_Level_1.hpp"
 
+#include <algorithm>
+
 #include "app/Activities.hpp"
 #include "app/GameApp.hpp"
 #include "app/Globals.hpp"
@@ -31,10 +33,19 @@ const CloudPath kClouds[3] = {
     {{-40, 450}, 10.f, {1000, 440}, {-40, 440}},
 };
 
-// The icons stand in blocks of four: up the left column, then up the right;
-// a next block goes above, so that an icon added keeps the others in place.
+// The icons stand in two columns of four, up the left one, then up the
+// right; more go on below them in fours, so that the first eight keep their
+// places under the top of the panel (where its opening glide ends).
 int iconColumn(size_t index) { return static_cast<int>(index / 4 % 2); }
-int iconRow(size_t index) { return static_cast<int>(index / 8 * 4 + index % 4); }
+// Rows counted from the top of the panel.
+int iconRowFromTop(size_t index) {
+    return static_cast<int>(index < 8 ? 3 - index % 4 : index / 8 * 4 + index % 4);
+}
+int iconRows() {
+    int rows = 0;
+    for (size_t i = 0; i < kActivityCount; ++i) rows = std::max(rows, iconRowFromTop(i) + 1);
+    return rows;
+}
 
 }  // namespace
 
@@ -68,7 +79,8 @@ bool Main_Level_1::init() {
 
     m_panel = ScrollView::create();
     m_panel->setTouchEnabled(true);
-    m_panel->setInnerContainerSize(Size(768, 220.f + 320.f * static_cast<float>(iconRow(kActivityCount - 1) + 1)));
+    const float inner = 220.f + 320.f * static_cast<float>(iconRows());
+    m_panel->setInnerContainerSize(Size(768, inner));
     if (isIphone5) {
         m_panel->setContentSize(Size(768, 1350));
         m_panel->setPosition(Vec2(0, 70 - iphonePos));
@@ -88,7 +100,7 @@ bool Main_Level_1::init() {
         Button* icon = Button::create(activity.icon);
         icon->setTag(activity.tag);
         icon->setPosition(Vec2(220.f + 320.f * static_cast<float>(iconColumn(i)),
-                               250.f + 320.f * static_cast<float>(iconRow(i))));
+                               inner - 290.f - 320.f * static_cast<float>(iconRowFromTop(i))));
         icon->addTouchEventListener(
             [this](Ref* sender, Button::TouchEventType type) { buttonPressed(sender, static_cast<int>(type)); });
         m_panel->addChild(icon);

@@ -155,8 +155,11 @@ TEST_F(Shell, HomeLayoutOnNormalAndTallScreens) {
         EXPECT_FLOAT_EQ(screen<Main_Level_1>()->getScaleX(), 1.f);
         const Vec2 iconPos[8] = {{220, 250}, {220, 570}, {220, 890}, {220, 1210},
                                  {540, 250}, {540, 570}, {540, 890}, {540, 1210}};
+        // The first eight keep their places under the top of the panel, whatever comes below them.
+        const float below = panel->getInnerContainer()->getContentSize().height - 1500.f;
         ASSERT_GE(kActivityCount, 8u);
-        for (size_t i = 0; i < 8; ++i) EXPECT_EQ(icon(kActivities[i].tag)->getPosition(), iconPos[i]);
+        for (size_t i = 0; i < 8; ++i)
+            EXPECT_EQ(icon(kActivities[i].tag)->getPosition(), iconPos[i] + Vec2(0, below));
     }
 }
 
