@@ -4,8 +4,8 @@
     pack_data.py --data DIR --plan FILE --out DIR --work DIR
 
 Each pack becomes OUT/<name>.data (made by emscripten's file packager) and
-OUT/packs.json lists them in the plan's order with the place of every file
-in its pack. Pictures go in smaller but the same: recompressed without loss
+OUT/packs.json lists them in the plan's order with their sizes, their SHA-256
+and the place of every file in its pack. Pictures go in smaller but the same: recompressed without loss
 by optipng, or, in the first two packs (what the splash and the home screen
 wait for), by zopflipng, which takes a while longer for a tenth less. Both
 leave every pixel as it was. WORK keeps the recompressed pictures between
@@ -127,6 +127,8 @@ def main():
             "name": pack,
             "file": target.name,
             "size": metadata["remote_package_size"],
+            # The page uses a pack only when its bytes have this digest.
+            "sha256": hashlib.sha256(target.read_bytes()).hexdigest(),
             "files": [[f["filename"], f["start"], f["end"]] for f in metadata["files"]],
         })
     (args.out / "packs.json").write_text(json.dumps({"packs": listing}, separators=(",", ":")) + "\n")
