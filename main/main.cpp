@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         eng::setDialogFont(eng::dataPath("GOTHICI.ttf"));
     }
 #endif
+    chooseLanguage(options.language, options.headless);
     registerAllScreens();
     // Decoded while the window is being made: the first frame need not wait for them.
     eng::prefetchPictures(Splash_Screen::pictureFiles());

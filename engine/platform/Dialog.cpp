@@ -10,6 +10,7 @@
 
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
+#include "engine/base/Words.hpp"
 
 namespace eng {
 
@@ -264,10 +265,43 @@ int askChoice(const std::string& title, const std::string& message,
 
 namespace {
 
-const char* const kWords[GrownUpGate::kDigits] = {"zero", "one", "two",   "three", "four",
-                                                  "five", "six", "seven", "eight", "nine"};
+// The questions, by purpose; the digits' words go where {first} and {second} stand.
+struct Question {
+    const char* purpose;
+    const char* text;
+};
+const Question kQuestions[] = {
+    {"close Toyphone", N_("Grown-ups: to close Toyphone, press {first}, then {second}.")},
+    {"leave Toyphone", N_("Grown-ups: to leave Toyphone, press {first}, then {second}.")},
+    {"open the grown-ups' corner", N_("Grown-ups: to open the grown-ups' corner, press {first}, then {second}.")},
+    {"show the picture outside Toyphone",
+     N_("Grown-ups: to show the picture outside Toyphone, press {first}, then {second}.")},
+    {"share the picture", N_("Grown-ups: to share the picture, press {first}, then {second}.")},
+};
+const char* const kWords[GrownUpGate::kDigits] = {
+    // TRANSLATORS: the digits as they stand in "press seven, then one" and "Now press one.",
+    // with the article or the case a speaker uses there ("die Sieben", "siódemkę").
+    NC_("digit", "zero"), NC_("digit", "one"), NC_("digit", "two"),   NC_("digit", "three"), NC_("digit", "four"),
+    NC_("digit", "five"), NC_("digit", "six"), NC_("digit", "seven"), NC_("digit", "eight"), NC_("digit", "nine")};
 
 }  // namespace
+
+const std::string& GrownUpGate::question(const std::string& purpose) {
+    for (const Question& q : kQuestions)
+        if (purpose == q.purpose) return tr(q.text);
+    return tr("Grown-ups: press {first}, then {second}.");
+}
+
+std::vector<std::string> GrownUpGate::questions() {
+    std::vector<std::string> all;
+    for (const Question& q : kQuestions) all.push_back(tr(q.text));
+    all.push_back(question(""));
+    return all;
+}
+
+const std::string& GrownUpGate::digitWord(int digit) { return tr("digit", kWords[digit]); }
+
+const std::string& GrownUpGate::reminder() { return tr("Now press {digit}."); }
 
 double GrownUpGate::randomPassChance() { return std::pow(1.0 / (kDigits + 1), kPresses); }
 
@@ -281,17 +315,18 @@ GrownUpGate::Answer GrownUpGate::ask(const std::string& purpose, std::mt19937& r
     const int wanted[kPresses] = {digits[0], digits[1]};
     std::shuffle(digits.begin(), digits.end(), random);
     // The order stays for both presses: a grown-up finds the second digit where it was.
-    std::vector<std::string> buttons = {kStay};
+    std::vector<std::string> buttons = {tr("Stay")};
     for (int digit : digits) buttons.push_back(std::to_string(digit));
 
-    const std::string question = std::string("Grown-ups: to ") + purpose + ", press " + kWords[wanted[0]] +
-                                 ", then " + kWords[wanted[1]] + ".";
-    const std::string prompts[kPresses] = {question + "\nStay keeps playing.",
-                                           question + "\nNow press " + kWords[wanted[1]] + "."};
+    const std::string asked =
+        fillIn(question(purpose), {{"first", digitWord(wanted[0])}, {"second", digitWord(wanted[1])}});
+    const std::string prompts[kPresses] = {asked + "\n" + tr("Stay keeps playing."),
+                                           asked + "\n" + fillIn(reminder(), {{"digit", digitWord(wanted[1])}})};
     for (int press = 0; press < kPresses; ++press) {
-        const int pressed = m_choose("Grown-ups only", prompts[press], buttons, 0);
+        const int pressed = m_choose(tr("Grown-ups only"), prompts[press], buttons, 0);
         if (pressed < 0) return Answer::NoDialog;
-        if (pressed >= static_cast<int>(buttons.size()) || buttons[pressed] != std::to_string(wanted[press]))
+        if (pressed == 0 || pressed >= static_cast<int>(buttons.size()) ||
+            buttons[pressed] != std::to_string(wanted[press]))
             return Answer::Stay;
     }
     return Answer::Pass;

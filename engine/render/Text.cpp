@@ -135,4 +135,9 @@ Texture* renderText(const std::string& text, const TextStyle& style, Size& outSi
     return texture;
 }
 
+float textAscent(const TextStyle& style) {
+    TTF_Font* f = font(style.fontFile, std::max(1, static_cast<int>(std::lround(style.fontSize))), style.bold);
+    return f ? static_cast<float>(TTF_FontAscent(f)) : 0.f;
+}
+
 }  // namespace eng

@@ -28,5 +28,8 @@ struct TextStyle {
 // (logged once per font) and an empty 0-size result for empty text.
 // The texture is autoreleased, like every factory result.
 Texture* renderText(const std::string& text, const TextStyle& style, Size& outSize);
+// How far below the top of a line of text its baseline lies, in pixels (0
+// for a font that cannot be opened).
+float textAscent(const TextStyle& style);
 
 }  // namespace eng

@@ -15,6 +15,31 @@
   // tour would not fit in the request line a server accepts.
   for (const [key, value] of new URLSearchParams(location.hash.slice(1))) params.set(key, value);
 
+  // --- The grown-ups' words in the parent's language: the first of the
+  // browser's languages that the catalogue has (words.js, made from po/),
+  // or the address's lang=; English otherwise.
+  const catalogue = self.toyphoneWords || {};
+  function ourLanguage(tag) {
+    const wanted = String(tag).toLowerCase().replace(/-/g, '_');
+    const language = wanted.split('_')[0];
+    if (language === 'en') return 'en';
+    const ours = Object.keys(catalogue);
+    return ours.find((code) => code.toLowerCase() === wanted) ||
+        ours.find((code) => code.toLowerCase() === language) || null;
+  }
+  const asked = params.has('lang') ? [params.get('lang')] : (navigator.languages || [navigator.language || '']);
+  const lang = asked.map(ourLanguage).find((code) => code) || 'en';
+  document.documentElement.lang = lang.replace('_', '-');
+  // tr(text) or tr(context, text); {name} in the text is filled in from `values`.
+  function tr(context, text) {
+    if (text === undefined) [context, text] = ['', context];
+    const words = catalogue[lang] || {};
+    return words[context ? context + '\u0004' + text : text] || text;
+  }
+  function fillIn(text, values) {
+    return text.replace(/\{([a-z]+)\}/g, (all, name) => (name in values ? String(values[name]) : all));
+  }
+
   // What the page knows about the running game; tests and measurements read it.
   const toyphone = {
     lines: [],            // the game's log and trace lines, oldest first
@@ -22,6 +47,7 @@
     shots: [],            // tour screenshots taken so far
     waitingShot: null,    // the shot the tour waits on
     tourEnded: null,      // {ok, message} once a tour has ended
+    language: lang,       // the grown-ups' words are in this one
     resume() {            // the tour goes on after a shot
       toyphone.waitingShot = null;
       Module._toyphone_tour_resume();
@@ -38,6 +64,8 @@
   if (params.get('trace') === '1') args.push('--trace');
   const tour = params.get('tour');
   if (tour !== null) args.push('--script', '/tour.txt');
+  // A tour speaks English, as on the desktop, unless its address says otherwise.
+  if (tour === null || params.has('lang')) args.push('--lang', lang);
   const frame = frameSize();
   if (frame) args.push('--size', frame.join('x'));
 
@@ -122,12 +150,24 @@
   // words, to be pressed in that order on ten shuffled digit buttons. Any
   // other press, Escape, Return (Stay has the focus) and a tap beside the box
   // all mean "stay". A child's two random presses get through 1 time in 121.
-  const WORDS = ['zero', 'one', 'two', 'three', 'four', 'five', 'six', 'seven', 'eight', 'nine'];
+  // The digits as the question says them ("press seven, then one").
+  const WORDS = [tr('digit', 'zero'), tr('digit', 'one'), tr('digit', 'two'), tr('digit', 'three'),
+                 tr('digit', 'four'), tr('digit', 'five'), tr('digit', 'six'), tr('digit', 'seven'),
+                 tr('digit', 'eight'), tr('digit', 'nine')];
+  // The question for each purpose the page or the game asks it for.
+  const QUESTIONS = {
+    'leave Toyphone': tr('Grown-ups: to leave Toyphone, press {first}, then {second}.'),
+    'share the picture': tr('Grown-ups: to share the picture, press {first}, then {second}.'),
+    'open the grown-ups\' corner': tr('Grown-ups: to open the grown-ups\' corner, press {first}, then {second}.'),
+  };
   const gate = document.getElementById('gate');
   const gatePrompt = document.getElementById('gate-prompt');
   const gateHint = document.getElementById('gate-hint');
   const gateDigits = document.getElementById('gate-digits');
   const gateStay = document.getElementById('gate-stay');
+  document.getElementById('gate-title').textContent = tr('Grown-ups only');
+  gateStay.textContent = tr('Stay');
+  status.textContent = tr('Loading…');
   let gateState = null;
 
   function randomBelow(n) {
@@ -162,9 +202,9 @@
     const answer = [digits[0], digits[1]];
     shuffle();
     gateState = {answer, pressed: 0, onPass};
-    gatePrompt.textContent = 'Grown-ups: to ' + purpose + ', press ' + WORDS[answer[0]] + ', then ' +
-        WORDS[answer[1]] + '.';
-    gateHint.textContent = 'Stay keeps playing.';
+    gatePrompt.textContent = fillIn(QUESTIONS[purpose] || tr('Grown-ups: press {first}, then {second}.'),
+                                    {first: WORDS[answer[0]], second: WORDS[answer[1]]});
+    gateHint.textContent = tr('Stay keeps playing.');
     for (const digit of digits) {
       const button = document.createElement('button');
       button.type = 'button';
@@ -189,7 +229,7 @@
       closeGate(true);
       return;
     }
-    gateHint.textContent = 'Now press ' + WORDS[gateState.answer[gateState.pressed]] + '.';
+    gateHint.textContent = fillIn(tr('Now press {digit}.'), {digit: WORDS[gateState.answer[gateState.pressed]]});
     gateStay.focus();
   });
 
@@ -342,7 +382,7 @@
     let shown = false;
     return fetchPack(first, (bytes, count) => {
       progress.style.width = Math.min(100, (100 * count) / first.size) + '%';
-      status.textContent = 'Loading… ' + Math.round((100 * count) / first.size) + '%';
+      status.textContent = fillIn(tr('Loading… {percent}%'), {percent: Math.round((100 * count) / first.size)});
       if (!shown && title && count >= title[2]) {
         shown = true;
         showSplash(bytes.slice(title[1], title[2]));
@@ -442,9 +482,9 @@
   // --- Drawing: the page makes the game's WebGL context itself, so that a
   // browser that cannot draw says so before the game is even fetched. The
   // canvas keeps its picture between frames: the game draws only what changed.
-  const NO_DRAWING = 'This browser cannot draw the game: its WebGL is off, blocked or missing. ' +
+  const NO_DRAWING = tr('This browser cannot draw the game: its WebGL is off, blocked or missing. ' +
       'Try turning on hardware acceleration (graphics) in the browser\'s settings, updating the browser ' +
-      'or another browser, then reload the page.';
+      'or another browser, then reload the page.');
   let context = null;
   try {
     context = canvas.getContext('webgl', {alpha: false, depth: true, stencil: true, antialias: false,
@@ -468,15 +508,16 @@
       Module.addRunDependency('data');
       firstData.then(() => Promise.all((tour !== null ? packs.list : packs.list.slice(0, 1)).map(loadPack)))
           .then(() => Module.removeRunDependency('data'),
-                (error) => showFailure('Toyphone could not load its pictures and sounds (' + error.message +
-                                       '). Check the connection, then reload the page.'));
+                (error) => showFailure(fillIn(tr('Toyphone could not load its pictures and sounds ({reason}). ' +
+                                                 'Check the connection, then reload the page.'),
+                                              {reason: error.message})));
       firstData.then(streamTheRest, () => {});
     }],
     onRuntimeInitialized() {
-      status.textContent = 'Starting…';
+      status.textContent = tr('Starting…');
     },
     onAbort(what) {
-      showFailure('Toyphone stopped: ' + what);
+      showFailure(fillIn(tr('Toyphone stopped: {reason}'), {reason: what}));
     },
     onExit() {
       // The game ends only when it cannot go on; its last line says why.
@@ -484,8 +525,13 @@
         showFailure(NO_DRAWING);
         return;
       }
-      const reason = toyphone.lines.filter((l) => l.startsWith('toyphone: ')).pop() || '';
-      showFailure('Toyphone stopped. ' + reason.replace('toyphone: ', ''));
+      let reason = (toyphone.lines.filter((l) => l.startsWith('toyphone: ')).pop() || '').replace('toyphone: ', '');
+      // main.cpp's line for a setting in the address the game cannot use.
+      const address = 'The page\'s address has a bad setting: ';
+      if (reason.startsWith(address)) {
+        reason = fillIn(tr('The page\'s address has a bad setting: {reason}'), {reason: reason.slice(address.length)});
+      }
+      showFailure(fillIn(tr('Toyphone stopped. {reason}'), {reason}));
     },
     toyphoneFirstFrame() {
       toyphone.firstFrameAt = performance.now();
@@ -505,13 +551,14 @@
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   canvas.addEventListener('webglcontextlost', (event) => {
     event.preventDefault();
-    showFailure('The browser took the game\'s drawing away. Reload the page to play again.');
+    showFailure(tr('The browser took the game\'s drawing away. Reload the page to play again.'));
   });
   if (!context) {
     showFailure(NO_DRAWING);
     return;
   }
   const firstData = packList.then((list) => loadFirstPack(list[0]));
-  firstData.catch((error) => showFailure('Toyphone could not load (' + error.message +
-                                         '). Check the connection, then reload the page.'));
+  firstData.catch((error) => showFailure(fillIn(tr('Toyphone could not load ({reason}). ' +
+                                                   'Check the connection, then reload the page.'),
+                                                {reason: error.message})));
 })();

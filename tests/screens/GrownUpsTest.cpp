@@ -153,7 +153,7 @@ TEST_F(GrownUps, LevelsReachTheMixerForMusicEffectsAndTheVoice) {
     move(half.x + 3, half.y + 20);
     up(half.x + 3, half.y + 20);
     EXPECT_EQ(musicVolumePercent, 50);
-    EXPECT_EQ(corner->levelPicture(Parent_Corner::Music), "Corner_Level_50.png");
+    EXPECT_EQ(corner->levelWords(Parent_Corner::Music), "50 %");
     EXPECT_EQ(corner->knobPosition(Parent_Corner::Music), half);
     EXPECT_EQ(Mix_VolumeMusic(-1), onMixerScale(0.35 * 0.5));
     const Vec2 forty = corner->trackPoint(Parent_Corner::Effects, 40);
@@ -206,10 +206,8 @@ TEST_F(GrownUps, TheCornerSetsTheLimitAndPlayStartsItOnTheHomeScreen) {
     for (int minutes : Parent_Corner::kLimits) {
         press(corner->limitButton(minutes));
         EXPECT_EQ(playLimitMinutes, minutes);
-        EXPECT_EQ(corner->limitButton(minutes)->getRendererNormal()->getFileName(),
-                  "Corner_Limit_" + std::to_string(minutes) + "_On.png");
-        EXPECT_EQ(corner->limitButton(minutes == 0 ? 10 : 0)->getRendererNormal()->getFileName(),
-                  minutes == 0 ? "Corner_Limit_10.png" : "Corner_Limit_0.png");
+        EXPECT_EQ(corner->limitButton(minutes)->getRendererNormal()->getFileName(), "Corner_Limit_On.png");
+        EXPECT_EQ(corner->limitButton(minutes == 0 ? 10 : 0)->getRendererNormal()->getFileName(), "Corner_Limit.png");
     }
     press(corner->limitButton(0));
     press(corner->playButton());
