@@ -58,11 +58,8 @@ void GameApp::initGLContextAttrs() {
 
 bool GameApp::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
-    if (!director->getOpenGLView()) {
-        eng::GLView* view = eng::GLView::createWithName("Toyphone");
-        if (!view) return false;
-        director->setOpenGLView(view);
-    }
+    eng::GLView* view = eng::GLView::current();
+    if (!view) return false;
     director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
 
@@ -76,7 +73,7 @@ bool GameApp::applicationDidFinishLaunching() {
     const ScreenShape shape = classifyFrame(frame.width, frame.height);
     isIphone5 = shape.tall;
     if (isIphone5) iphonePos = 167;
-    director->getOpenGLView()->setDesignResolutionSize(shape.designWidth, shape.designHeight,
+    view->setDesignResolutionSize(shape.designWidth, shape.designHeight,
                                                        eng::ResolutionPolicy::ExactFit);
 
     eng::Audio& audio = eng::Audio::instance();

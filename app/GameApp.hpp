@@ -9,6 +9,7 @@ public:
     ~GameApp() override;
 
     void initGLContextAttrs() override;
+    const char* windowTitle() const override { return "Toyphone"; }
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

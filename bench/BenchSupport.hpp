@@ -8,6 +8,7 @@
 
 #include "engine/base/Paths.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/PngRead.hpp"
 
 namespace eng::bench {
 

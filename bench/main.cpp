@@ -9,6 +9,7 @@
 #include "engine/platform/GLView.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Runner.hpp"
 
 int main(int argc, char** argv) {
     eng::RunOptions options;
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
     }
     view->setDesignResolutionSize(eng::bench::kFrameWidth, eng::bench::kFrameHeight,
                                   eng::ResolutionPolicy::ExactFit);
-    eng::Director::getInstance()->setOpenGLView(view.get());
+    eng::Director::getInstance()->setTarget(view.get());
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -12,6 +12,7 @@
 #include "app/GameApp.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Runner.hpp"
 #include "engine/platform/TouchEvents.hpp"
 #include "platform/Host.hpp"
 #include "platform/JniHost.hpp"

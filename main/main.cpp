@@ -8,6 +8,7 @@
 #include "engine/platform/GLView.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Runner.hpp"
 #include "engine/render/PicturePrefetch.hpp"
 #include "platform/HeadlessHost.hpp"
 #include "platform/Host.hpp"

@@ -10,7 +10,7 @@
 #include "engine/base/Random.hpp"
 #include "engine/time/Actions.hpp"
 #include "engine/time/Animation.hpp"
-#include "shell/ScreenInput.hpp"
+#include "engine/scene/TouchBinding.hpp"
 #include "shell/SettingPanel.hpp"
 
 using namespace eng;
@@ -117,8 +117,8 @@ void ActivityFrame::frameEnd() {
     touch.moved = [this](Touch* t) { onTouchMoved(t); };
     touch.ended = [this](Touch* t) { onTouchEnded(t); };
     touch.cancelled = [this](Touch* t) { onTouchCancelled(t); };
-    m_touchListener = listenForTouches(this, m_lastTouch, touch);
-    listenForKeyReleases(this, [this](int code) { onKeyReleased(code); });
+    m_touchListener = bindTouches(this, m_lastTouch, touch);
+    bindKeyReleases(this, [this](int code) { onKeyReleased(code); });
 }
 
 void ActivityFrame::SetTime(float) {

@@ -6,7 +6,7 @@
 #include "engine/scene/Label.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 
 class SettingPanel;
 

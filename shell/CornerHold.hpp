@@ -5,7 +5,7 @@
 // front of the screen's layer and only watches: the screen still gets every
 // touch, until the hold is complete and all touches are cancelled.
 #include "app/SceneTable.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/scene/Node.hpp"
 
 class CornerHold : public eng::Node {

@@ -4,7 +4,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/time/Actions.hpp"
-#include "shell/ScreenInput.hpp"
+#include "engine/scene/TouchBinding.hpp"
 
 using namespace eng;
 
@@ -62,9 +62,9 @@ bool Good_Night::init() {
         chime();
         return true;
     };
-    listenForTouches(this, m_lastTouch, touch);
+    bindTouches(this, m_lastTouch, touch);
     // The back key, like every other key, does nothing here.
-    listenForKeyReleases(this, [](int) {});
+    bindKeyReleases(this, [](int) {});
     return true;
 }
 

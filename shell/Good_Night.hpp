@@ -3,7 +3,7 @@
 // lullaby plays and a sleeping face appears. Touches only ring a soft chime
 // and the back key does nothing; only the grown-ups' corner, through the
 // grown-up gate, lets play start again.
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 #include "shell/ActivityFrame.hpp"

@@ -13,7 +13,7 @@
 #include "engine/time/Actions.hpp"
 #include "platform/PlatformHelper.hpp"
 #include "shell/ActivityFrame.hpp"
-#include "shell/ScreenInput.hpp"
+#include "engine/scene/TouchBinding.hpp"
 
 using namespace eng;
 
@@ -116,8 +116,8 @@ bool Main_Level_1::init() {
 
     TouchHandlers touch;
     touch.ended = [this](Touch*) { eng::log("Vec2(%0.2f,%0.2f)", m_lastTouch.x, m_lastTouch.y); };
-    m_touchListener = listenForTouches(this, m_lastTouch, touch);
-    listenForKeyReleases(this, [](int code) {
+    m_touchListener = bindTouches(this, m_lastTouch, touch);
+    bindKeyReleases(this, [](int code) {
         if (code != kKeyBack) return;
         Audio::instance().stopAllEffects();
         Audio::instance().playEffect("chat.mp3", false, 1.f, 0.f, 1.f);

@@ -5,7 +5,7 @@
 #include "engine/scene/Layer.hpp"
 #include "shell/ActivityFrame.hpp"
 #include "engine/scene/Sprite.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 
 namespace eng {
 class ScrollView;

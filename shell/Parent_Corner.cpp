@@ -13,7 +13,7 @@
 #include "engine/platform/Application.hpp"
 #include "engine/scene/Director.hpp"
 #include "platform/PlatformHelper.hpp"
-#include "shell/ScreenInput.hpp"
+#include "engine/scene/TouchBinding.hpp"
 
 using namespace eng;
 
@@ -117,9 +117,9 @@ bool Parent_Corner::init() {
     touch.began = [this](Touch* t) { return onTouchBegan(t); };
     touch.moved = [this](Touch* t) { onTouchMoved(t); };
     touch.ended = [this](Touch* t) { onTouchEnded(t); };
-    EventListenerTouchOneByOne* listener = listenForTouches(this, m_lastTouch, touch);
+    EventListenerTouchOneByOne* listener = bindTouches(this, m_lastTouch, touch);
     listener->onTouchCancelled = [this](Touch*) { m_dragging = -1; };
-    listenForKeyReleases(this, [this](int code) {
+    bindKeyReleases(this, [this](int code) {
         if (code == kKeyBack) backToPlay();
     });
     return true;

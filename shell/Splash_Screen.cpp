@@ -6,7 +6,7 @@
 #include "engine/base/Log.hpp"
 #include "engine/time/Actions.hpp"
 #include "shell/ActivityFrame.hpp"
-#include "shell/ScreenInput.hpp"
+#include "engine/scene/TouchBinding.hpp"
 
 using namespace eng;
 
@@ -35,9 +35,9 @@ bool Splash_Screen::init() {
 
     TouchHandlers touch;
     touch.ended = [this](Touch*) { eng::log("Vec2(%0.2f,%0.2f)", m_lastTouch.x, m_lastTouch.y); };
-    m_touchListener = listenForTouches(this, m_lastTouch, touch);
+    m_touchListener = bindTouches(this, m_lastTouch, touch);
     // Every key, the back key included, is ignored while the title shows.
-    listenForKeyReleases(this, [](int) {});
+    bindKeyReleases(this, [](int) {});
     return true;
 }
 

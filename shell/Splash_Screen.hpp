@@ -4,7 +4,7 @@
 #include "engine/scene/Layer.hpp"
 #include "shell/ActivityFrame.hpp"
 #include "engine/scene/Sprite.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 
 #include <string>
 #include <vector>

@@ -3,10 +3,10 @@
 #include "app/Globals.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/scene/Sprite.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/time/Actions.hpp"
 #include "shell/ActivityFrame.hpp"
-#include "shell/ScreenInput.hpp"
+#include "engine/scene/TouchBinding.hpp"
 
 using namespace eng;
 
@@ -41,7 +41,7 @@ bool Waiting_Screen::init() {
         setScaleY(0.95f);
         setScaleX(1.2f);
     }
-    listenForKeyReleases(this, [](int code) {
+    bindKeyReleases(this, [](int code) {
         if (code == kKeyBack) Director::getInstance()->replaceScene(::createScene(SceneId::Splash));
     });
     schedule([this](float dt) { lookForPacks(dt); }, 0.1f, "lookForPacks");

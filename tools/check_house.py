@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks the includes of the house: each floor, and each room of engine/,
-includes only what stands below it (CONVENTIONS.md), and SDL, GL and the
+"""Checks the includes of the layers: each layer, and each module of engine/,
+includes only what stands below it (docs/architecture.md), and SDL, GL and the
 mixer are included only inside engine/.
 
     python3 tools/check_house.py [SOURCE_DIR]
@@ -12,14 +12,12 @@ import re
 import sys
 
 # Bottom to top.
-FLOORS = ["engine", "platform", "app", "shell", "activities", "main"]
-ROOMS = ["base", "time", "render", "audio", "input", "scene", "widgets", "platform"]
-# Rooms that need the room above them by design: their sources may include
+LAYERS = ["engine", "platform", "app", "shell", "activities", "main"]
+MODULES = ["base", "time", "render", "audio", "scene", "widgets", "platform"]
+# Modules that need the module above them by design: their sources may include
 # it, their headers only declare its types.
 PAIRS = {
     ("time", "scene"),  # actions move nodes, which run them
-    ("input", "scene"),  # the dispatcher ranks listeners by their nodes' places in the scene
-    ("scene", "platform"),  # the director draws into the window the loop gives it
 }
 SOURCE_SUFFIXES = {".cpp", ".hpp", ".h"}
 LOCAL_INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -38,45 +36,45 @@ def includes(path):
             yield number, m.group(1), False
 
 
-def engine_room(relative):
-    """The room of a path inside engine/ ("engine/scene/Node.hpp" -> "scene"), or None."""
+def engine_module(relative):
+    """The module of a path inside engine/ ("engine/scene/Node.hpp" -> "scene"), or None."""
     parts = pathlib.PurePosixPath(relative).parts
     return parts[1] if len(parts) > 2 and parts[0] == "engine" else None
 
 
 def check(root):
     problems = []
-    for floor in FLOORS:
-        for path in sorted((root / floor).rglob("*")):
+    for layer in LAYERS:
+        for path in sorted((root / layer).rglob("*")):
             if path.suffix not in SOURCE_SUFFIXES or not path.is_file():
                 continue
             name = path.relative_to(root).as_posix()
-            room = engine_room(name)
-            if floor == "engine" and room not in ROOMS:
-                problems.append(f"{name}: engine/{room or ''} is no room of the engine (see ROOMS)")
+            module = engine_module(name)
+            if layer == "engine" and module not in MODULES:
+                problems.append(f"{name}: engine/{module or ''} is no module of the engine (see MODULES)")
                 continue
             for number, target, local in includes(path):
                 where = f"{name}:{number}: "
                 if not local:
-                    if floor != "engine":
+                    if layer != "engine":
                         problems.append(where + f"<{target}>: SDL and GL stay inside engine/")
                     continue
                 top = target.split("/", 1)[0]
-                if top not in FLOORS:
+                if top not in LAYERS:
                     continue
-                if FLOORS.index(top) > FLOORS.index(floor):
-                    problems.append(where + f'"{target}": the floor {top}/ is above {floor}/')
+                if LAYERS.index(top) > LAYERS.index(layer):
+                    problems.append(where + f'"{target}": the layer {top}/ is above {layer}/')
                     continue
-                if floor != "engine" or top != "engine":
+                if layer != "engine" or top != "engine":
                     continue
-                upper = engine_room(target)
-                if upper not in ROOMS:
-                    problems.append(where + f'"{target}": no room of the engine')
-                elif ROOMS.index(upper) > ROOMS.index(room):
-                    if (room, upper) not in PAIRS:
-                        problems.append(where + f'"{target}": the room {upper}/ is above {room}/')
+                upper = engine_module(target)
+                if upper not in MODULES:
+                    problems.append(where + f'"{target}": no module of the engine')
+                elif MODULES.index(upper) > MODULES.index(module):
+                    if (module, upper) not in PAIRS:
+                        problems.append(where + f'"{target}": the module {upper}/ is above {module}/')
                     elif path.suffix != ".cpp":
-                        problems.append(where + f'"{target}": headers of {room}/ only declare what {upper}/ has')
+                        problems.append(where + f'"{target}": headers of {module}/ only declare what {upper}/ has')
     return problems
 
 
@@ -86,7 +84,7 @@ def main():
     for p in problems:
         print(p)
     if problems:
-        print(f"{len(problems)} include(s) against the order of the house (CONVENTIONS.md)")
+        print(f"{len(problems)} include(s) against the order of the layers and modules (docs/architecture.md)")
         return 1
     return 0
 

@@ -73,7 +73,7 @@ def main():
     parser.add_argument("--new-args", default="", help="more options for the new build")
     parser.add_argument("--tolerance", type=int, default=0,
                         help="screenshots within this many levels in every channel count as matching")
-    # "--new-args --skip-frames" as the README writes it: a value that starts
+    # "--new-args --skip-frames" as docs/tours.md writes it: a value that starts
     # with a dash is taken for an option unless it is joined to its name.
     argv = []
     args = iter(sys.argv[1:])

@@ -1,6 +1,7 @@
 #include "activities/drawing/BrushStroke.hpp"
 
 #include "engine/render/Texture.hpp"
+#include "engine/render/TextureCache.hpp"
 
 using namespace eng;
 

@@ -11,6 +11,8 @@ public:
 
     // Called before the drawing surface is created.
     virtual void initGLContextAttrs() {}
+    // The title of the window the loop makes for it.
+    virtual const char* windowTitle() const = 0;
     virtual bool applicationDidFinishLaunching() = 0;
     virtual void applicationDidEnterBackground() = 0;
     virtual void applicationWillEnterForeground() = 0;

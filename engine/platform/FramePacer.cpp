@@ -24,7 +24,7 @@ long FramePacer::quietFrames() const {
 bool FramePacer::compose() {
     Director* d = Director::getInstance();
     const Size win = d->getWinSize();
-    const GLView* view = d->getOpenGLView();
+    const GLView* view = GLView::current();
     const Rect vp = view ? view->getDrawableViewport() : Rect(0, 0, win.width, win.height);
     const Size drawable = view ? view->getDrawableSize() : win;
     m_composer.setFramebufferKeepsPixels(!m_swapsLosePixels && view && view->keepsPixelsOverPresent());

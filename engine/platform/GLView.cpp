@@ -15,8 +15,10 @@
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Runner.hpp"
 #include "engine/platform/WindowSystem.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/scene/Director.hpp"
 
 namespace eng {
 namespace {
@@ -55,6 +57,8 @@ bool keepPixelsOverSwap() {
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_attrs = attrs; }
 GLContextAttrs GLView::getGLContextAttrs() { return g_attrs; }
 void GLView::setWindowIcon(const std::string& pngPath) { g_iconPath = pngPath; }
+
+GLView* GLView::current() { return dynamic_cast<GLView*>(Director::getInstance()->getTarget()); }
 
 GLView* GLView::createWithName(const std::string& name) {
     auto* view = new GLView();

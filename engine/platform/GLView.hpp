@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/base/Math.hpp"
-#include "engine/base/Ref.hpp"
+#include "engine/render/FrameTarget.hpp"
 
 namespace eng {
 
@@ -18,10 +18,13 @@ struct GLContextAttrs {
 
 enum class ResolutionPolicy { ExactFit };
 
-class GLView : public Ref {
+class GLView : public FrameTarget {
 public:
     // Uses the frame size and mode that the runner configured (RunOptions).
     static GLView* createWithName(const std::string& name);
+    // The view the director draws into (nullptr when its target is none, or
+    // not a view).
+    static GLView* current();
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
     // A PNG for the title bar and task switcher of windows made from now on.
@@ -38,6 +41,7 @@ public:
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     Size getDesignResolutionSize() const { return m_design; }
     bool hasDesignResolution() const { return m_hasDesign; }
+    Size getLayoutSize() const override { return m_hasDesign ? m_design : m_frame; }
 
     // The window's size in input coordinates (where mouse positions are
     // given) and in drawable pixels; the two differ on high-density screens.
@@ -50,9 +54,9 @@ public:
     // what the window is.
     void setWindowSize(float width, float height);
     // Where the frame is shown: in input coordinates, origin top left...
-    Rect getViewport() const { return letterbox(m_frame, m_windowSize); }
+    Rect getViewport() const override { return letterbox(m_frame, m_windowSize); }
     // ...and in drawable pixels, origin bottom left, for the renderer.
-    Rect getDrawableViewport() const;
+    Rect getDrawableViewport() const override;
     // The largest rectangle of the picture's shape that fits in the area,
     // centred, on whole units.
     static Rect letterbox(const Size& picture, const Size& area);

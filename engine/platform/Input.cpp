@@ -1,7 +1,7 @@
 #include "engine/platform/Input.hpp"
 
 #include "engine/scene/Director.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 
 namespace eng {
 

@@ -49,6 +49,8 @@ void catchStopSignals() {
 
 int stopSignal() { return g_stopSignal; }
 
+int stoppedStatus() { return 128 + stopSignal(); }
+
 
 void setCloseHandler(std::function<void()> handler) { closeHandler() = std::move(handler); }
 

@@ -16,6 +16,8 @@ bool quitRequested();
 void catchStopSignals();
 // The stop signal that arrived, or 0.
 int stopSignal();
+// The conventional exit status of a program ended by that signal.
+int stoppedStatus();
 
 // What the window's close button (or the window manager's close request)
 // does. Without a handler it quits; a handler decides, for instance after

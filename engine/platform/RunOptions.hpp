@@ -1,14 +1,9 @@
 #pragma once
-// Command-line options of the program and the main loop that runs an
-// application in a window or headless (optionally driven by a tour script).
+// Command-line options of the program (Runner.hpp runs it with them).
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace eng {
-
-class Application;
-class TourHost;
 
 // Below this the phone is too small to be played or even seen (and the
 // window would not shrink to it).
@@ -44,23 +39,5 @@ struct RunOptions {
 bool parseRunOptions(int argc, char** argv, RunOptions& options, std::string& error);
 // The options, one line each, for --help.
 const char* runOptionsHelp();
-
-// The options in force (read by GLView when it creates the surface).
-const RunOptions& runOptions();
-// Applies options that need no window: trace, clock, seed, writable folder.
-void applyRunOptions(const RunOptions& options);
-
-// Initialises SDL for the options (video, audio), launches the application
-// and runs until it quits or the script ends. Returns the exit status.
-int runApplication(Application& app, const RunOptions& options);
-
-// The halves of runApplication around its loop, for programs that drive the
-// game themselves: start returns 0 once the application has launched, or
-// the exit status of a failed start; finish ends what start began.
-int startApplication(Application& app, const RunOptions& options);
-void finishApplication();
-// What --script runs its tour on: 1/60 s steps, the application's background
-// and foreground, screenshots of the frame, and the stop signals.
-std::unique_ptr<TourHost> programTourHost(Application& app);
 
 }  // namespace eng

@@ -7,7 +7,7 @@
 
 #include "engine/base/Log.hpp"
 #include "engine/scene/Director.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/platform/GateAnswer.hpp"
 #include "engine/platform/Input.hpp"
 

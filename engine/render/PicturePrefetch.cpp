@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "engine/base/Paths.hpp"
-#include "engine/render/Texture.hpp"
+#include "engine/render/PngRead.hpp"
 
 namespace eng {
 namespace {

@@ -1,21 +1,14 @@
 #include "engine/render/Texture.hpp"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_opengles2.h>
-#include <png.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <vector>
 
 #include "engine/base/Log.hpp"
-#include "engine/base/Paths.hpp"
-#include "engine/render/PicturePrefetch.hpp"
+#include "engine/render/PngRead.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace eng {
@@ -140,186 +133,6 @@ Rect Texture::changedSince(uint32_t version) const {
     return changed;
 }
 
-TextureCoverage measureCoverage(int width, int height, const uint8_t* px, int cell) {
-    TextureCoverage c;
-    c.known = true;
-    if (width <= 0 || height <= 0 || !px || cell <= 0) return c;
-    enum Kind : uint8_t { kEmpty, kMixed, kOpaque };
-    const int cols = (width + cell - 1) / cell, rows = (height + cell - 1) / cell;
-    std::vector<uint8_t> opaque(static_cast<size_t>(cols) * rows, 1), empty(opaque.size(), 1);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = px + static_cast<size_t>(y) * width * 4;
-        const size_t base = static_cast<size_t>(y / cell) * cols;
-        for (int x = 0; x < width; ++x) {
-            const uint8_t* p = row + static_cast<size_t>(x) * 4;
-            const size_t i = base + static_cast<size_t>(x / cell);
-            if (p[3] != 255) opaque[i] = 0;
-            if ((p[0] | p[1] | p[2] | p[3]) != 0) empty[i] = 0;
-        }
-    }
-    c.opaque = std::all_of(opaque.begin(), opaque.end(), [](uint8_t o) { return o != 0; });
-    // Runs of one kind along each row of cells, stacked into rectangles with
-    // the runs of the rows below that match them exactly.
-    struct Run {
-        int x0, x1;
-        Kind kind;
-        int y0;
-    };
-    std::vector<Run> open;
-    auto close = [&](const Run& r, int y1) {
-        TextureCoverage::Part part;
-        part.x = r.x0 * cell;
-        part.y = r.y0 * cell;
-        part.w = std::min(width, r.x1 * cell) - part.x;
-        part.h = std::min(height, y1 * cell) - part.y;
-        part.opaque = r.kind == kOpaque;
-        c.parts.push_back(part);
-    };
-    for (int cy = 0; cy <= rows; ++cy) {
-        std::vector<Run> runs;
-        for (int cx = 0; cy < rows && cx < cols;) {
-            const size_t i = static_cast<size_t>(cy) * cols + cx;
-            const Kind kind = opaque[i] ? kOpaque : empty[i] ? kEmpty : kMixed;
-            int end = cx + 1;
-            while (end < cols) {
-                const size_t j = static_cast<size_t>(cy) * cols + end;
-                if ((opaque[j] ? kOpaque : empty[j] ? kEmpty : kMixed) != kind) break;
-                ++end;
-            }
-            if (kind != kEmpty) runs.push_back(Run{cx, end, kind, cy});
-            cx = end;
-        }
-        for (const Run& r : open) {
-            auto same = std::find_if(runs.begin(), runs.end(), [&](const Run& n) {
-                return n.x0 == r.x0 && n.x1 == r.x1 && n.kind == r.kind;
-            });
-            if (same != runs.end()) {
-                same->y0 = r.y0;
-            } else {
-                close(r, cy);
-            }
-        }
-        open = std::move(runs);
-    }
-    return c;
-}
-
-TextureCache& TextureCache::instance() {
-    static TextureCache cache;
-    return cache;
-}
-
-namespace {
-
-// Decoding a picture takes several copies of its pixels: a few bytes of file
-// can declare gigabytes of them, so the size is checked before decoding.
-constexpr png_uint_32 kLargestSide = 4096;
-
-void readHeaderError(png_structp png, png_const_charp message) {
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-    std::longjmp(png_jmpbuf(png), 1);
-}
-
-void readHeaderWarning(png_structp, png_const_charp) {}
-
-// Whether the file is a PNG whose declared size is within the limit, and
-// that size; if not, why. libpng reads the header only, up to the first
-// pixel data.
-bool checkDeclaredSize(const std::string& path, std::string& why, int& width, int& height) {
-    if (const char* odd = notAFile(path)) {
-        why = odd;
-        return false;
-    }
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        why = std::strerror(errno);
-        return false;
-    }
-    png_byte signature[8] = {};
-    if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
-        png_sig_cmp(signature, 0, sizeof signature) != 0) {
-        why = "not a PNG picture";
-        return false;
-    }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, readHeaderError, readHeaderWarning);
-    if (!png) {
-        why = "out of memory";
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        // libpng keeps the declared size before it judges it, and says only
-        // "Invalid IHDR data" of one beyond the limit.
-        const png_uint_32 declaredWidth = info ? png_get_image_width(png, info) : 0;
-        const png_uint_32 declaredHeight = info ? png_get_image_height(png, info) : 0;
-        png_destroy_read_struct(&png, &info, nullptr);
-        if (declaredWidth > kLargestSide || declaredHeight > kLargestSide)
-            why = std::to_string(declaredWidth) + " x " + std::to_string(declaredHeight) + " pixels, more than " +
-                  std::to_string(kLargestSide) + " on a side";
-        if (why.empty()) why = "a broken PNG header";
-        return false;
-    }
-    png_set_user_limits(png, kLargestSide, kLargestSide);
-    png_init_io(png, file.get());
-    png_set_sig_bytes(png, sizeof signature);
-    png_read_info(png, info);
-    width = static_cast<int>(png_get_image_width(png, info));
-    height = static_cast<int>(png_get_image_height(png, info));
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-}
-
-// A picture file as premultiplied RGBA rows (top to bottom) in one surface;
-// nullptr (logged) when it cannot be read or declares too many pixels. The
-// pixels are premultiplied in place, so a big picture costs one copy of
-// itself on the way to the GL.
-SDL_Surface* loadPremultipliedSurface(const std::string& path) {
-    std::string why;
-    int width = 0, height = 0;
-    if (!checkDeclaredSize(path, why, width, height)) {
-        log("cannot load picture \"%s\": %s", path.c_str(), why.c_str());
-        return nullptr;
-    }
-    SDL_Surface* rgba = IMG_Load(path.c_str());
-    if (!rgba) {
-        log("cannot load picture \"%s\": %s", path.c_str(), IMG_GetError());
-        return nullptr;
-    }
-    if (rgba->format->format != SDL_PIXELFORMAT_RGBA32) {
-        SDL_Surface* converted = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(rgba);
-        if (!converted) {
-            log("cannot load picture \"%s\": %s", path.c_str(), SDL_GetError());
-            return nullptr;
-        }
-        rgba = converted;
-    }
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        uint8_t* row = static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x) {
-            uint8_t* p = row + static_cast<size_t>(x) * 4;
-            const unsigned a = p[3];
-            p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
-            p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
-            p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
-        }
-    }
-    SDL_UnlockSurface(rgba);
-    return rgba;
-}
-
-// The surface's rows one after another, without the padding of its pitch.
-void packedRows(const SDL_Surface* picture, std::vector<uint8_t>& out) {
-    const size_t rowBytes = static_cast<size_t>(picture->w) * 4;
-    out.resize(rowBytes * static_cast<size_t>(picture->h));
-    for (int y = 0; y < picture->h; ++y)
-        std::memcpy(out.data() + y * rowBytes, static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch,
-                    rowBytes);
-}
-
-}  // namespace
-
 void Texture::readFile() const {
     const std::string path = m_pending;
     m_pending.clear();
@@ -343,64 +156,6 @@ void Texture::readFile() const {
     }
     SDL_FreeSurface(picture);
     if (!uploaded) log("cannot load picture \"%s\": no texture", path.c_str());
-}
-
-Texture* TextureCache::get(const std::string& file) {
-    auto it = m_textures.find(file);
-    if (it != m_textures.end()) return it->second.get();
-    Texture* texture = nullptr;
-    PrefetchedPicture ahead;
-    const Prefetched prefetched = takePrefetchedPicture(file, ahead);
-    const std::string path = dataPath(file);
-    std::string why;
-    int width = 0, height = 0;
-    if (prefetched == Prefetched::Ready) {
-        // Decoded already, while the window was made: uploaded at once.
-        texture = Texture::createFromPixels(ahead.width, ahead.height, ahead.pixels.data());
-        if (!texture) log("cannot load picture \"%s\": no texture", file.c_str());
-    } else if (prefetched == Prefetched::Failed) {
-        // Logged where it was decoded.
-    } else if (!checkDeclaredSize(path, why, width, height)) {
-        log("cannot load picture \"%s\": %s", path.c_str(), why.c_str());
-    } else {
-        texture = Texture::createPending(path, width, height);
-    }
-    // A failure is remembered too, so the file is reported once.
-    m_textures.emplace(file, RefPtr<Texture>(texture));
-    return texture;
-}
-
-void TextureCache::removeUnusedTextures() {
-    for (auto it = m_textures.begin(); it != m_textures.end();) {
-        // A failure stays, so that the file is still reported only once.
-        if (it->second && it->second->getReferenceCount() == 1)
-            it = m_textures.erase(it);
-        else
-            ++it;
-    }
-}
-
-void TextureCache::letGoIfUnused(const Texture* texture) {
-    if (!texture || texture->getReferenceCount() != 1) return;
-    for (auto it = m_textures.begin(); it != m_textures.end(); ++it) {
-        if (it->second.get() == texture) {
-            m_textures.erase(it);
-            return;
-        }
-    }
-}
-
-void TextureCache::clear() { m_textures.clear(); }
-
-bool loadImagePremultiplied(const std::string& path, int& width, int& height,
-                            std::vector<uint8_t>& pixels) {
-    SDL_Surface* picture = loadPremultipliedSurface(path);
-    if (!picture) return false;
-    width = picture->w;
-    height = picture->h;
-    packedRows(picture, pixels);
-    SDL_FreeSurface(picture);
-    return true;
 }
 
 }  // namespace eng

@@ -1,11 +1,9 @@
 #pragma once
-// GPU textures (RGBA, premultiplied alpha) and the cache that loads pictures
-// from the data folder by bare file name.
+// GPU textures (RGBA, premultiplied alpha): uploaded pixels, or a picture
+// file read when first drawn (TextureCache makes those).
 #include <cstdint>
 #include <deque>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/base/Math.hpp"
 #include "engine/base/Ref.hpp"
@@ -91,39 +89,5 @@ private:
     bool m_tracksInk = false;
     Rect m_inked;
 };
-
-// The coverage of premultiplied RGBA pixels (rows top to bottom) in cells of
-// `cell` texels, neighbouring cells of one kind merged into rectangles.
-TextureCoverage measureCoverage(int width, int height, const uint8_t* rgbaPremultiplied, int cell);
-
-class TextureCache {
-public:
-    static TextureCache& instance();
-    // The picture named by its bare file name in the data folder. A missing or
-    // broken file logs one error line naming it and returns nullptr (each time
-    // the same nullptr, without logging again). Only its size is read now:
-    // its pixels are read when it is first drawn, so that a scene made while
-    // another still runs does not hold both scenes' pictures at once (a file
-    // whose pixels then turn out broken logs its line then and draws nothing).
-    Texture* get(const std::string& file);
-    // Lets go of the pictures that nothing else holds any more; they are
-    // loaded again when asked for. Failed files stay remembered.
-    void removeUnusedTextures();
-    // The same for one picture (one a sprite stopped showing).
-    void letGoIfUnused(const Texture* texture);
-    // Drops every cached texture (GL context going away, tests).
-    void clear();
-    // Pictures asked for so far, failed ones included.
-    size_t size() const { return m_textures.size(); }
-
-private:
-    std::unordered_map<std::string, RefPtr<Texture>> m_textures;
-};
-
-// Decodes a PNG file into premultiplied RGBA rows (top to bottom). Other
-// files, and pictures that declare more than 4096 pixels on a side, are
-// refused (logged, naming the file) before anything is decoded.
-bool loadImagePremultiplied(const std::string& path, int& width, int& height,
-                            std::vector<uint8_t>& pixels);
 
 }  // namespace eng

@@ -1,4 +1,7 @@
 #pragma once
+// Where a picture has pixels, measured once when it is uploaded, so that
+// the renderer can skip what it hides and what is transparent.
+#include <cstdint>
 #include <vector>
 
 namespace eng {
@@ -15,5 +18,9 @@ struct TextureCoverage {
     bool opaque = false;  // every texel has alpha 255
     std::vector<Part> parts;
 };
+
+// The coverage of premultiplied RGBA pixels (rows top to bottom) in cells of
+// `cell` texels, neighbouring cells of one kind merged into rectangles.
+TextureCoverage measureCoverage(int width, int height, const uint8_t* rgbaPremultiplied, int cell);
 
 }  // namespace eng

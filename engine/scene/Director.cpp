@@ -10,10 +10,10 @@
 #include "engine/base/Log.hpp"
 #include "engine/base/Random.hpp"
 #include "engine/scene/Transition.hpp"
-#include "engine/input/EventDispatcher.hpp"
-#include "engine/platform/GLView.hpp"
+#include "engine/scene/EventDispatcher.hpp"
+#include "engine/render/FrameTarget.hpp"
 #include "engine/render/Renderer.hpp"
-#include "engine/render/Texture.hpp"
+#include "engine/render/TextureCache.hpp"
 #include "engine/time/ActionManager.hpp"
 #include "engine/time/Scheduler.hpp"
 
@@ -32,16 +32,13 @@ Director::Director()
     setEngineClock([this] { return m_time; });
 }
 
-void Director::setOpenGLView(GLView* view) { m_view = view; }
+void Director::setTarget(FrameTarget* target) { m_target = target; }
 
-Size Director::getWinSize() const {
-    if (!m_view) return Size(768, 1024);
-    return m_view->hasDesignResolution() ? m_view->getDesignResolutionSize() : m_view->getFrameSize();
-}
+Size Director::getWinSize() const { return m_target ? m_target->getLayoutSize() : Size(768, 1024); }
 
 Rect Director::viewport() const {
     Size win = getWinSize();
-    return m_view ? m_view->getViewport() : Rect(0, 0, win.width, win.height);
+    return m_target ? m_target->getViewport() : Rect(0, 0, win.width, win.height);
 }
 
 Vec2 Director::convertToGL(const Vec2& viewPoint) const {
@@ -135,7 +132,7 @@ void Director::step(float dt) {
 void Director::drawScene() {
     Renderer& r = Renderer::instance();
     Size win = getWinSize();
-    Rect vp = m_view ? m_view->getDrawableViewport() : Rect(0, 0, win.width, win.height);
+    Rect vp = m_target ? m_target->getDrawableViewport() : Rect(0, 0, win.width, win.height);
     r.beginFrame(static_cast<int>(vp.origin.x), static_cast<int>(vp.origin.y), static_cast<int>(vp.size.width),
                  static_cast<int>(vp.size.height), win.width, win.height, Color4F(0, 0, 0, 1));
     visitScene(r);

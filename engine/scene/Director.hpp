@@ -1,5 +1,4 @@
 #pragma once
-// Pairs with platform/ by design (it draws into the loop's window): only the source includes it.
 // The director owns the running scene, engine time, the scheduler, the action
 // manager and the event dispatcher. Time advances only through step(dt).
 #include <memory>
@@ -11,7 +10,7 @@ namespace eng {
 
 class ActionManager;
 class EventDispatcher;
-class GLView;
+class FrameTarget;
 class Node;
 class Renderer;
 class Scene;
@@ -21,12 +20,12 @@ class Director {
 public:
     static Director* getInstance();
 
-    // The drawing surface. Its frame size (pixels) is the window size until a
-    // design resolution is set.
-    void setOpenGLView(GLView* view);
-    GLView* getOpenGLView() const { return m_view.get(); }
+    // What frames are drawn into, handed over by the program's loop (or a
+    // test). Without one the game is laid out in 768 x 1024 and drawn there.
+    void setTarget(FrameTarget* target);
+    FrameTarget* getTarget() const { return m_target.get(); }
 
-    // Window size in design units (the frame size before a design resolution is set).
+    // The size the game is laid out in, in design units (the target's).
     Size getWinSize() const;
     Size getVisibleSize() const { return getWinSize(); }
     Vec2 getVisibleOrigin() const { return Vec2(); }
@@ -92,7 +91,7 @@ private:
     Director();
     void setNextScene();
 
-    RefPtr<GLView> m_view;
+    RefPtr<FrameTarget> m_target;
     RefPtr<Scene> m_running;
     RefPtr<Scene> m_next;
     std::unique_ptr<Scheduler> m_scheduler;

@@ -8,7 +8,7 @@
 
 #include "engine/scene/Director.hpp"
 #include "engine/scene/LayerPicture.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/time/ActionManager.hpp"
 #include "engine/time/Scheduler.hpp"

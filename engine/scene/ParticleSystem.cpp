@@ -13,6 +13,7 @@
 #include "engine/scene/PropertyList.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/time/Scheduler.hpp"
+#include "engine/render/TextureCache.hpp"
 
 namespace eng {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/TextureCache.hpp"
 
 namespace eng {
 

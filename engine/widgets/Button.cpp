@@ -1,7 +1,7 @@
 #include "engine/widgets/Button.hpp"
 
 #include "engine/widgets/ScrollView.hpp"
-#include "engine/widgets/TouchBinding.hpp"
+#include "engine/scene/TouchBinding.hpp"
 
 namespace eng {
 
@@ -24,9 +24,8 @@ bool Button::init(const std::string& normal, const std::string& pressed, const s
     loadPicture(State::Pressed, pressed);
     loadPicture(State::Disabled, disabled);
 
-    listenSwallowing(
-        this, [this](Touch* t) { return touchBegan(t); }, [this](Touch* t) { touchMoved(t); },
-        [this](Touch* t, bool cancelled) { touchEnded(t, cancelled); });
+    bindTouches(this, {[this](Touch* t) { return touchBegan(t); }, [this](Touch* t) { touchMoved(t); },
+                       [this](Touch* t) { touchEnded(t, false); }, [this](Touch* t) { touchEnded(t, true); }});
     return true;
 }
 

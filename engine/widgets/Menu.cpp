@@ -1,7 +1,7 @@
 #include "engine/widgets/Menu.hpp"
 
 #include "engine/scene/Director.hpp"
-#include "engine/widgets/TouchBinding.hpp"
+#include "engine/scene/TouchBinding.hpp"
 
 namespace eng {
 
@@ -22,9 +22,8 @@ bool Menu::initWithArray(const std::vector<MenuItemImage*>& items) {
     for (MenuItemImage* item : items)
         if (item) addChild(item);
 
-    listenSwallowing(
-        this, [this](Touch* t) { return touchBegan(t); }, [this](Touch* t) { touchMoved(t); },
-        [this](Touch* t, bool cancelled) { touchEnded(t, cancelled); });
+    bindTouches(this, {[this](Touch* t) { return touchBegan(t); }, [this](Touch* t) { touchMoved(t); },
+                       [this](Touch* t) { touchEnded(t, false); }, [this](Touch* t) { touchEnded(t, true); }});
     return true;
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/scene/Director.hpp"
 
-#include "engine/widgets/TouchBinding.hpp"
+#include "engine/scene/TouchBinding.hpp"
 #include "engine/time/Scheduler.hpp"
 #include "engine/render/Renderer.hpp"
 
@@ -35,14 +35,13 @@ bool ScrollView::init() {
     m_container->setAnchorPoint(Vec2(0.f, 0.f));
     Node::addChild(m_container, 0);
 
-    listenSwallowing(
-        this,
-        [this](Touch* t) {
-            if (!m_touchEnabled || !isPointInView(t->getLocation())) return false;
-            handleTouchBegan(*t);
-            return true;
-        },
-        [this](Touch* t) { handleTouchMoved(*t); }, [this](Touch* t, bool) { handleTouchEnded(*t); });
+    bindTouches(this, {[this](Touch* t) {
+                           if (!m_touchEnabled || !isPointInView(t->getLocation())) return false;
+                           handleTouchBegan(*t);
+                           return true;
+                       },
+                       [this](Touch* t) { handleTouchMoved(*t); }, [this](Touch* t) { handleTouchEnded(*t); },
+                       [this](Touch* t) { handleTouchEnded(*t); }});
 
     // One clock for scrolling over time and springing back; idle frames do nothing.
     schedule([this](float dt) { step(dt); }, 0.f, "ScrollView.step");

@@ -13,6 +13,7 @@
 #include "engine/widgets/ScrollView.hpp"
 #include "engine/platform/Tour.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/TextureCache.hpp"
 #include "shell/Main_Level_1.hpp"
 
 using namespace eng;

@@ -21,6 +21,7 @@
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Quit.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Runner.hpp"
 #include "engine/platform/Tour.hpp"
 #include "main/monkey/Monkey.hpp"
 #include "platform/HeadlessHost.hpp"
@@ -53,7 +54,7 @@ public:
         // Each frame goes to the driver as the window's does when it swaps:
         // off screen, what the steps drew would stay queued, and with it
         // every picture it uses, even those let go.
-        if (eng::GLView* view = director->getOpenGLView()) view->present();
+        if (eng::GLView* view = eng::GLView::current()) view->present();
     }
     void afterInput() override { m_inner->afterInput(); }
     void background() override { m_inner->background(); }

@@ -1,4 +1,4 @@
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 
 #include <gtest/gtest.h>
 

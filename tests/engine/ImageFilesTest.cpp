@@ -31,6 +31,8 @@
 #include "engine/scene/ParticleSystem.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/TextureCache.hpp"
+#include "engine/render/PngRead.hpp"
 
 namespace eng::test {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/scene/Director.hpp"
 #include "engine/scene/Layer.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 
 namespace eng::test {
 

@@ -15,6 +15,7 @@
 #include "engine/base/Random.hpp"
 #include "engine/scene/ParticleSystem.hpp"
 #include "engine/scene/RenderTexture.hpp"
+#include "engine/render/TextureCache.hpp"
 
 namespace eng::test {
 namespace {

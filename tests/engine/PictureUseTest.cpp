@@ -18,6 +18,7 @@
 #include "engine/base/Paths.hpp"
 #include "engine/scene/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/TextureCache.hpp"
 
 namespace eng::test {
 namespace {

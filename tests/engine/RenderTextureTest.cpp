@@ -11,6 +11,7 @@
 #include "engine/base/Paths.hpp"
 #include "engine/scene/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/PngRead.hpp"
 
 namespace eng::test {
 namespace {

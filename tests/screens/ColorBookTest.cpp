@@ -13,6 +13,7 @@
 #include "engine/platform/Input.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/PngRead.hpp"
 #include "support/ScreenHarness.hpp"
 
 using namespace eng;

@@ -52,7 +52,7 @@ class Letterbox : public ScreenTest {};
 TEST_F(Letterbox, ATapWhereAKeyIsDrawnPressesItInWindowsOfEveryShape) {
     show(Calling_Screen::createScene());
     Calling_Screen* calls = screen<Calling_Screen>();
-    GLView* view = Director::getInstance()->getOpenGLView();
+    GLView* view = GLView::current();
     // Window sizes within the off-screen surface (768 x 1024), so that all of each can be read back.
     const Size windows[] = {{768, 1024}, {768, 600}, {500, 1000}, {700, 700}, {300, 1024}};
     std::string typed;

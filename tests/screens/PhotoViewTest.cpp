@@ -11,6 +11,7 @@
 #include "engine/scene/ParticleSystem.hpp"
 #include "engine/scene/RenderTexture.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/PngRead.hpp"
 #include "shell/SettingPanel.hpp"
 #include "support/ScreenHarness.hpp"
 

@@ -26,6 +26,7 @@
 #include "engine/scene/RenderTexture.hpp"
 #include "engine/scene/Transition.hpp"
 #include "engine/render/Texture.hpp"
+#include "engine/render/PngRead.hpp"
 #include "shell/ActivityFrame.hpp"
 #include "shell/Main_Level_1.hpp"
 #include "shell/SettingPanel.hpp"

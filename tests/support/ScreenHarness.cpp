@@ -11,13 +11,14 @@
 #include "app/PlayTime.hpp"
 #include "engine/audio/Audio.hpp"
 #include "engine/base/Log.hpp"
-#include "engine/input/EventDispatcher.hpp"
+#include "engine/scene/EventDispatcher.hpp"
 #include "engine/platform/GateAnswer.hpp"
 #include "engine/platform/GLView.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/base/Random.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/platform/Runner.hpp"
 #include "engine/render/Texture.hpp"
 #include "platform/HeadlessHost.hpp"
 #include "platform/Host.hpp"
@@ -39,7 +40,7 @@ void startEngineOnce() {
     SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     Audio::instance().init();
     GLView* view = GLView::createWithName("toyphone-tests");
-    Director::getInstance()->setOpenGLView(view);
+    Director::getInstance()->setTarget(view);
     registerAllScreens();
     g_app = new GameApp();
     // Each test process writes its snapshots into a folder of its own.
@@ -87,7 +88,7 @@ void ScreenTest::TearDown() {
 }
 
 void ScreenTest::setFrame(int frameWidth, int frameHeight) {
-    GLView* view = Director::getInstance()->getOpenGLView();
+    GLView* view = GLView::current();
     view->clearDesignResolution();
     view->setFrameSize(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
     const ScreenShape shape = classifyFrame(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
@@ -97,7 +98,7 @@ void ScreenTest::setFrame(int frameWidth, int frameHeight) {
 }
 
 void ScreenTest::launch(int frameWidth, int frameHeight, bool firstStep) {
-    GLView* view = Director::getInstance()->getOpenGLView();
+    GLView* view = GLView::current();
     view->clearDesignResolution();
     view->setFrameSize(static_cast<float>(frameWidth), static_cast<float>(frameHeight));
     isIphone5 = false;

@@ -14,8 +14,8 @@ processes over that time, in cores (by kind of process, with its music and
 silent), with the frames drawn a second; beside it the same for a bare WebGL
 canvas of the phone's size drawing a few pixels as often, which is what the
 headless browser takes to show a frame at all. The native figure to hold
-the frame time against is the benchmark BM_HomeScreenFrame (README,
-Benchmarks).
+the frame time against is the benchmark BM_HomeScreenFrame
+(docs/benchmarks.md).
 """
 import argparse
 import gzip

@@ -1,5 +1,4 @@
 #pragma once
-// Pairs with scene/ by design (listeners rank by their nodes' places): only the source includes it.
 // Touch and key dispatch. Listeners bound to a node receive events at
 // scene-graph priority: the node drawn front-most first. A touch listener
 // claims a touch by returning true from its began callback; with swallowing
