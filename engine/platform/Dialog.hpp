@@ -16,6 +16,10 @@ namespace eng {
 // buttons, escapeIndex out of range).
 int askChoice(const std::string& title, const std::string& message,
               const std::vector<std::string>& buttons, int escapeIndex);
+// Draws the box askChoice would show (nothing held or hovered) into a PNG
+// file; false when it cannot (no font, a bad escapeIndex, the file).
+bool drawChoice(const std::string& file, const std::string& message, const std::vector<std::string>& buttons,
+                int escapeIndex);
 // The TrueType font of the boxes; without one no box can be shown.
 void setDialogFont(const std::string& ttfPath);
 
