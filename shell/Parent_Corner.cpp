@@ -86,7 +86,7 @@ bool Parent_Corner::init() {
     const Vec2 c = screenCentre();
     addChild(fitSprite("Corner_Bg.png", c.x, c.y), 0);
 
-    addWords(this, "title", tr("Grown-ups’ corner"), 48, kWhite, Rect(174, 888, 420, 84), 384, 932, true);
+    addWords(this, "title", tr("Grown-ups’ corner"), 48, kWhite, Rect(166, 888, 436, 84), 384, 932, true);
     addWords(this, "music", tr("Music"), 34, kInk, Rect(150, 798, 550, 56), 150, kMusicY + 52, false);
     addWords(this, "sounds", tr("Sounds"), 34, kInk, Rect(150, 668, 550, 56), 150, kEffectsY + 52, false);
     addWords(this, "play time", tr("Play time"), 34, kInk, Rect(150, 512, 550, 52), 150, kLimitsY + 82, false);
