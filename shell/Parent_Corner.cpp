@@ -63,8 +63,13 @@ Label* Parent_Corner::addWords(Node* parent, const std::string& what, const std:
                                const Color3B& ink, const Rect& room, float x, float line, bool centred) {
     // Shrunk until it fits its room: some languages need more letters than others.
     Label* label = nullptr;
+    TextStyle style;
+    style.fontFile = kFont;
+    // The same letters in the page as on the desktop.
+    style.kerning = false;
     for (float s = size;; s -= 1) {
-        label = Label::createWithTTF(text, kFont, s);
+        style.fontSize = s;
+        label = Label::create(text, style);
         if (!label || label->getContentSize().width <= room.size.width || s <= 12) break;
     }
     if (!label) return nullptr;
