@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/Activities.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/platform/DataPacks.hpp"
 
@@ -14,24 +15,16 @@ std::map<SceneId, SceneFactory>& table() {
 WaitingFactory g_waiting = nullptr;
 
 // The asset packs of platform/web/packs.txt each screen opens files from,
-// besides the first one; every screen but the home screen has the phone
-// frame's too.
+// besides the first one (an activity's are in its table); every screen but
+// the home screen has the phone frame's too.
 const char* ownPack(SceneId id) {
+    if (const Activity* activity = activityOf(id)) return activity->pack;
     switch (id) {
-        case SceneId::Calling:
-        case SceneId::Chat: return "calls";
-        case SceneId::DressUp:
-        case SceneId::PhotoView: return "dressup";
-        case SceneId::Memory: return "memory";
-        case SceneId::Puzzle: return "jigsaw";
-        case SceneId::ColorBook: return "colouring";
-        case SceneId::MagicDraw: return "magic";
         case SceneId::ParentCorner:
         case SceneId::GoodNight: return "grownups";
         case SceneId::Home: return "home";
-        case SceneId::Splash: break;
+        default: return nullptr;
     }
-    return nullptr;
 }
 
 bool needsFrame(SceneId id) { return id != SceneId::Home; }

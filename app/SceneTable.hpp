@@ -5,17 +5,13 @@ namespace eng {
 class Scene;
 }
 
+// The activities' screens come from their table (app/Activities.def).
 enum class SceneId {
     Splash,
     Home,
-    DressUp,
-    Puzzle,
-    MagicDraw,
-    Calling,
-    PhotoView,
-    ColorBook,
-    Memory,
-    Chat,
+#define ACTIVITY(tag, scene, icon, pack) scene,
+#include "app/Activities.def"
+#undef ACTIVITY
     ParentCorner,
     GoodNight,
 };
@@ -36,5 +32,5 @@ using WaitingFactory = eng::Scene* (*)(SceneId target);
 void registerWaitingScene(WaitingFactory factory);
 // True when every asset pack the screen needs has arrived.
 bool scenePacksReady(SceneId id);
-// Asks for the screen's packs ahead of the others (again, after a failed fetch).
+// Asks for the screen's packs ahead of the others; a screen waiting for them says so again every second.
 void hurryScenePacks(SceneId id);

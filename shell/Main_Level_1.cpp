@@ -1,7 +1,6 @@
 #include "shell/Main_Level_1.hpp"
 
-#include <cstdio>
-
+#include "app/Activities.hpp"
 #include "app/GameApp.hpp"
 #include "app/Globals.hpp"
 #include "app/SceneTable.hpp"
@@ -31,19 +30,6 @@ const CloudPath kClouds[3] = {
     {{80, 700}, 13.f, {80, 700}, {1000, 700}},
     {{-40, 450}, 10.f, {1000, 440}, {-40, 440}},
 };
-
-SceneId activityForTag(int tag) {
-    switch (tag) {
-        case 301: return SceneId::DressUp;
-        case 302: return SceneId::Puzzle;
-        case 303: return SceneId::MagicDraw;
-        case 304: return SceneId::Calling;
-        case 305: return SceneId::PhotoView;
-        case 306: return SceneId::ColorBook;
-        case 307: return SceneId::Memory;
-        default: return SceneId::Chat;
-    }
-}
 
 }  // namespace
 
@@ -75,10 +61,11 @@ bool Main_Level_1::init() {
     m_grass = fitSprite("Grass.png", 384, 60 - iphonePos);
     addChild(m_grass, 11);
 
-    m_iconCount = 8;
+    // Two columns of icons, the left one filled first.
+    const int rows = static_cast<int>(kActivityCount + 1) / 2;
     m_panel = ScrollView::create();
     m_panel->setTouchEnabled(true);
-    m_panel->setInnerContainerSize(Size(768, 1500));
+    m_panel->setInnerContainerSize(Size(768, 220.f + 320.f * static_cast<float>(rows)));
     if (isIphone5) {
         m_panel->setContentSize(Size(768, 1350));
         m_panel->setPosition(Vec2(0, 70 - iphonePos));
@@ -93,20 +80,14 @@ bool Main_Level_1::init() {
     addChild(m_panel, 10);
     m_panel->scrollToBottom(0.f, false);
 
-    float x = 220, y = 250;
-    for (int i = 1; i <= 8; ++i) {
-        char picture[32];
-        std::snprintf(picture, sizeof picture, "Level_%d.png", i);
-        Button* icon = Button::create(picture);
-        icon->setTag(300 + i);
-        icon->setPosition(Vec2(x, y));
+    for (size_t i = 0; i < kActivityCount; ++i) {
+        const Activity& activity = kActivities[i];
+        Button* icon = Button::create(activity.icon);
+        icon->setTag(activity.tag);
+        const int column = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
+        icon->setPosition(Vec2(220.f + 320.f * static_cast<float>(column), 250.f + 320.f * static_cast<float>(row)));
         icon->addTouchEventListener(
             [this](Ref* sender, Button::TouchEventType type) { buttonPressed(sender, static_cast<int>(type)); });
-        y += 320;
-        if (i == m_iconCount / 2) {
-            y = 250;
-            x += 320;
-        }
         m_panel->addChild(icon);
         icon->setZoomScale(0.f);
     }
@@ -142,9 +123,10 @@ void Main_Level_1::buttonPressed(Ref* sender, int eventType) {
 
 void Main_Level_1::goto_play(float) {
     eng::log("ACount %d", m_selectedTag);
-    if (m_selectedTag < 301 || m_selectedTag > 308) return;
-    if (m_selectedTag >= 302) eng::log("BCount %d", m_selectedTag);
-    Director::getInstance()->replaceScene(::createScene(activityForTag(m_selectedTag)));
+    const Activity* activity = activityWithTag(m_selectedTag);
+    if (!activity) return;
+    if (activity != &kActivities[0]) eng::log("BCount %d", m_selectedTag);
+    Director::getInstance()->replaceScene(::createScene(activity->scene));
 }
 
 void Main_Level_1::setTouchOn() { m_touchListener->setEnabled(true); }

@@ -32,7 +32,6 @@ private:
     eng::Sprite* m_grass = nullptr;
     eng::Sprite* m_flowers[2] = {};
     eng::ScrollView* m_panel = nullptr;
-    int m_iconCount = 0;
     int m_selectedTag = 0;
     eng::EventListenerTouchOneByOne* m_touchListener = nullptr;
     eng::Vec2 m_lastTouch;

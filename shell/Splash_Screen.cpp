@@ -44,8 +44,8 @@ bool Splash_Screen::init() {
 void Splash_Screen::OpenLevelScreen(float) {
     // A page still fetching the home screen's pictures (the pack right after
     // the first) keeps the title up until they are in, rather than showing
-    // the waiting screen between; a fetch that failed is asked for again
-    // every second.
+    // the waiting screen between, and says every second that it still
+    // waits (the page asks again for what failed).
     if (!scenePacksReady(SceneId::Home)) {
         if (m_looksForHome++ % 10 == 0) hurryScenePacks(SceneId::Home);
         scheduleOnce([this](float dt) { OpenLevelScreen(dt); }, 0.1f, "OpenLevelScreen");

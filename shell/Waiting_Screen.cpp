@@ -51,7 +51,7 @@ bool Waiting_Screen::init() {
 void Waiting_Screen::lookForPacks(float) {
     if (m_opened) return;
     if (!scenePacksReady(m_target)) {
-        // A fetch that failed is asked for again every second.
+        // The page fetches them first while it hears, every second, that they are still waited for.
         if (++m_looks % 10 == 0) hurryScenePacks(m_target);
         return;
     }

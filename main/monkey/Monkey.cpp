@@ -14,14 +14,19 @@
 #include "engine/platform/Tour.hpp"
 #include "engine/render/Texture.hpp"
 #include "engine/render/TextureCache.hpp"
+#include "app/Activities.hpp"
 #include "shell/Main_Level_1.hpp"
 
 using namespace eng;
 
 namespace {
 
-constexpr int kFirstIcon = 301;
-constexpr int kLastIcon = 308;
+// The icon after this one in the home screen's order, round again after the last.
+int iconAfter(int tag) {
+    for (size_t i = 0; i < kActivityCount; ++i)
+        if (kActivities[i].tag == tag) return kActivities[(i + 1) % kActivityCount].tag;
+    return kActivities[0].tag;
+}
 
 std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* fmt, ...) {
@@ -67,7 +72,11 @@ long residentKb() {
 }  // namespace
 
 Monkey::Monkey(TourHost& host, const MonkeySettings& settings)
-    : m_host(host), m_settings(settings), m_random(settings.seed), m_nextMemory(settings.memoryEvery * 3600) {}
+    : m_host(host),
+      m_settings(settings),
+      m_random(settings.seed),
+      m_nextIcon(kActivities[0].tag),
+      m_nextMemory(settings.memoryEvery * 3600) {}
 
 void Monkey::sceneStarted(const std::string& name) {
     m_started.push_back(name);
@@ -303,7 +312,7 @@ bool Monkey::openNextIcon(bool playFirst) {
                 return fail(format("releasing icon %d opened nothing (now %s)", tag, screenName().c_str()));
             ++m_iconsOpened[tag];
             m_openedIcon = tag;
-            m_nextIcon = tag == kLastIcon ? kFirstIcon : tag + 1;
+            m_nextIcon = iconAfter(tag);
             return true;
         }
         // Slide the panel so that the icon comes towards the middle of the view.
@@ -340,11 +349,11 @@ bool Monkey::leaveActivity() {
 
 bool Monkey::runCycle() {
     const double slot = m_settings.cycleMinutes * 60;
-    const int icons = kLastIcon - kFirstIcon + 1;
+    const long icons = static_cast<long>(kActivityCount);
     while (!done()) {
         if (!settle()) return false;
         const long turn = static_cast<long>(Director::getInstance()->getTime() / slot);
-        const int tag = kFirstIcon + static_cast<int>(turn % icons);
+        const int tag = kActivities[turn % icons].tag;
         bool ok = true;
         switch (place()) {
             case Place::Splash: ok = leaveSplash(); break;
@@ -385,7 +394,7 @@ bool Monkey::run() {
 }
 
 bool Monkey::everyIconOpened() {
-    for (int tag = kFirstIcon; tag <= kLastIcon; ++tag)
-        if (!m_iconsOpened.count(tag)) return fail(format("icon %d was never opened", tag));
+    for (const Activity& activity : kActivities)
+        if (!m_iconsOpened.count(activity.tag)) return fail(format("icon %d was never opened", activity.tag));
     return true;
 }

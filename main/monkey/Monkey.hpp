@@ -89,7 +89,7 @@ private:
     MonkeySettings m_settings;
     std::mt19937 m_random;
     long m_events = 0;
-    int m_nextIcon = 301;
+    int m_nextIcon;  // the tag of the icon to open next
     int m_openedIcon = 0;  // the icon whose screen is up, if it was opened by its icon
     long m_sampledTurn = -1;
     double m_nextMemory = 0;

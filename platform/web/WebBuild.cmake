@@ -67,7 +67,8 @@ function(toyphone_web_page target)
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/web/pack_data.py --data ${TOYPHONE_DATA_DIR}
             --plan ${PROJECT_SOURCE_DIR}/platform/web/packs.txt --out ${page}/data --work ${CMAKE_BINARY_DIR}/packs
     DEPENDS ${CMAKE_BINARY_DIR}/assets/assets.stamp ${PROJECT_SOURCE_DIR}/platform/web/packs.txt
-            ${PROJECT_SOURCE_DIR}/tools/web/pack_data.py)
+            ${PROJECT_SOURCE_DIR}/tools/web/pack_data.py ${PROJECT_SOURCE_DIR}/tools/activities.py
+            ${PROJECT_SOURCE_DIR}/app/Activities.def)
   list(APPEND outputs ${page}/data/packs.json)
   # Last, over the whole page: the icons, the service worker's list of this
   # build's files and the compressed copies.

@@ -5,19 +5,14 @@
 'use strict';
 
 (function () {
-  const canvas = document.getElementById('canvas');
-  const loading = document.getElementById('loading');
-  const progress = document.getElementById('progress');
-  const status = document.getElementById('status');
-  const splash = document.getElementById('splash');
   const params = new URLSearchParams(location.search);
   // Settings may also follow '#', which is never sent to the server: a long
   // tour would not fit in the request line a server accepts.
   for (const [key, value] of new URLSearchParams(location.hash.slice(1))) params.set(key, value);
 
   // --- The grown-ups' words in the parent's language: the first of the
-  // browser's languages that the catalogue has (words.js, made from po/),
-  // or the address's lang=; English otherwise.
+  // browser's languages that the catalogue has (words.js, made from po/), or
+  // the address's lang=; English otherwise.
   const catalogue = self.toyphoneWords || {};
   function ourLanguage(tag) {
     const wanted = String(tag).toLowerCase().replace(/-/g, '_');
@@ -30,16 +25,60 @@
   const asked = params.has('lang') ? [params.get('lang')] : (navigator.languages || [navigator.language || '']);
   const lang = asked.map(ourLanguage).find((code) => code) || 'en';
   document.documentElement.lang = lang.replace('_', '-');
-  // tr(text) or tr(context, text); {name} in the text is filled in from `values`.
+  // tr(text) or tr(context, text): the text in that language (xgettext finds them by this name).
   function tr(context, text) {
     if (text === undefined) [context, text] = ['', context];
     const words = catalogue[lang] || {};
     return words[context ? context + '\u0004' + text : text] || text;
   }
-  function fillIn(text, values) {
-    return text.replace(/\{([a-z]+)\}/g, (all, name) => (name in values ? String(values[name]) : all));
+
+  // --- Every word the page itself shows, by id ({name} is filled in).
+  const TEXTS = {
+    title: 'Toyphone',
+    loading: tr('Loading…'),
+    loadingPercent: tr('Loading… {percent}%'),
+    starting: tr('Starting…'),
+    stopped: tr('Toyphone stopped: {reason}'),
+    stoppedBecause: tr('Toyphone stopped. {reason}'),
+    badAddress: tr('The page\'s address has a bad setting: {reason}'),
+    noDrawing: tr('This browser cannot draw the game: its WebGL is off, blocked or missing. ' +
+        'Try turning on hardware acceleration (graphics) in the browser\'s settings, updating the browser ' +
+        'or another browser, then reload the page.'),
+    drawingTaken: tr('The browser took the game\'s drawing away. Reload the page to play again.'),
+    packLost: tr('For grown-ups: part of the game has not arrived over the network. Check that this device is ' +
+        'online (Wi-Fi or mobile data). The game goes on by itself as soon as it arrives.'),
+    gateTitle: tr('Grown-ups only'),
+    gateHint: tr('Stay keeps playing.'),
+    gateNext: tr('Now press {digit}.'),
+    gateStay: tr('Stay'),
+    // The question for each purpose the page or the game asks it for.
+    'ask leave Toyphone': tr('Grown-ups: to leave Toyphone, press {first}, then {second}.'),
+    'ask share the picture': tr('Grown-ups: to share the picture, press {first}, then {second}.'),
+    'ask open the grown-ups\' corner': tr('Grown-ups: to open the grown-ups\' corner, press {first}, then {second}.'),
+    ask: tr('Grown-ups: press {first}, then {second}.'),
+    toShare: 'share the picture',
+    toLeave: 'leave Toyphone',
+    // The digits as the question says them ("press seven, then one").
+    digit0: tr('digit', 'zero'), digit1: tr('digit', 'one'), digit2: tr('digit', 'two'),
+    digit3: tr('digit', 'three'), digit4: tr('digit', 'four'), digit5: tr('digit', 'five'),
+    digit6: tr('digit', 'six'), digit7: tr('digit', 'seven'), digit8: tr('digit', 'eight'),
+    digit9: tr('digit', 'nine'),
+  };
+  function text(id, values = {}) {
+    return TEXTS[id].replace(/\{(\w+)\}/g, (all, name) => (name in values ? String(values[name]) : all));
   }
 
+  const canvas = document.getElementById('canvas');
+  const loading = document.getElementById('loading');
+  const progress = document.getElementById('progress');
+  const status = document.getElementById('status');
+  const splash = document.getElementById('splash');
+  const notice = document.getElementById('notice');
+  // The words index.html holds come from the table too.
+  for (const [id, selector] of [['title', '#loading h1'], ['loading', '#status'], ['gateTitle', '#gate-title'],
+                                ['gateStay', '#gate-stay']]) {
+    document.querySelector(selector).textContent = text(id);
+  }
   // What the page knows about the running game; tests and measurements read it.
   const toyphone = {
     lines: [],            // the game's log and trace lines, oldest first
@@ -150,24 +189,11 @@
   // words, to be pressed in that order on ten shuffled digit buttons. Any
   // other press, Escape, Return (Stay has the focus) and a tap beside the box
   // all mean "stay". A child's two random presses get through 1 time in 121.
-  // The digits as the question says them ("press seven, then one").
-  const WORDS = [tr('digit', 'zero'), tr('digit', 'one'), tr('digit', 'two'), tr('digit', 'three'),
-                 tr('digit', 'four'), tr('digit', 'five'), tr('digit', 'six'), tr('digit', 'seven'),
-                 tr('digit', 'eight'), tr('digit', 'nine')];
-  // The question for each purpose the page or the game asks it for.
-  const QUESTIONS = {
-    'leave Toyphone': tr('Grown-ups: to leave Toyphone, press {first}, then {second}.'),
-    'share the picture': tr('Grown-ups: to share the picture, press {first}, then {second}.'),
-    'open the grown-ups\' corner': tr('Grown-ups: to open the grown-ups\' corner, press {first}, then {second}.'),
-  };
   const gate = document.getElementById('gate');
   const gatePrompt = document.getElementById('gate-prompt');
   const gateHint = document.getElementById('gate-hint');
   const gateDigits = document.getElementById('gate-digits');
   const gateStay = document.getElementById('gate-stay');
-  document.getElementById('gate-title').textContent = tr('Grown-ups only');
-  gateStay.textContent = tr('Stay');
-  status.textContent = tr('Loading…');
   let gateState = null;
 
   function randomBelow(n) {
@@ -202,9 +228,9 @@
     const answer = [digits[0], digits[1]];
     shuffle();
     gateState = {answer, pressed: 0, onPass};
-    gatePrompt.textContent = fillIn(QUESTIONS[purpose] || tr('Grown-ups: press {first}, then {second}.'),
-                                    {first: WORDS[answer[0]], second: WORDS[answer[1]]});
-    gateHint.textContent = tr('Stay keeps playing.');
+    gatePrompt.textContent = text(('ask ' + purpose) in TEXTS ? 'ask ' + purpose : 'ask',
+                                  {first: text('digit' + answer[0]), second: text('digit' + answer[1])});
+    gateHint.textContent = text('gateHint');
     for (const digit of digits) {
       const button = document.createElement('button');
       button.type = 'button';
@@ -229,7 +255,7 @@
       closeGate(true);
       return;
     }
-    gateHint.textContent = fillIn(tr('Now press {digit}.'), {digit: WORDS[gateState.answer[gateState.pressed]]});
+    gateHint.textContent = text('gateNext', {digit: text('digit' + gateState.answer[gateState.pressed])});
     gateStay.focus();
   });
 
@@ -248,14 +274,24 @@
     }
   }, true));
 
-  // --- The data, in packs (data/packs.json, made from platform/web/packs.txt):
-  // the first before the game starts, its splash picture shown by the page
-  // as soon as its bytes are in; the others behind it, one at a time in their
-  // order, once the game's code is in (so that they do not slow it down),
-  // the home screen's first: it comes while the splash shows. A pack the
-  // game needs now (hurry) is fetched at once. A tour has every pack before
-  // it starts.
-  const packs = {list: [], byName: {}};
+  // --- The data, in packs (data/packs.json, made from platform/web/packs.txt),
+  // each checked against the digest the build gave it before it is used.
+  // The first comes before the game starts (the page shows its splash
+  // picture as soon as those bytes are in), beside the game's code. Then
+  // the others stream in the plan's order, one at a time: the home screen's,
+  // the frame's, the activities as the home screen offers them, the music
+  // last. A screen that waits for packs (the game hurries them) has the line
+  // to itself: the stream's fetch under way is cancelled, asked for again
+  // later. A fetch that fails (missing, cut short, damaged, stalled) is
+  // asked for again after 1 s, 2 s, 4 s ... at most 30 s, past any cache;
+  // when a screen has waited 10 s for such a pack a line for grown-ups says
+  // so over the game, until the pack is in. A tour has every pack before it
+  // starts.
+  const RETRY_FIRST = 1000, RETRY_LONGEST = 30000;
+  const TELL_AFTER = 10000;   // a screen has waited this long for a pack that fails: say so
+  const STALLED_AFTER = 10000;  // no byte for this long: the fetch has failed
+  const WANTED_FOR = 2500;    // the game says every second that it still waits
+  const packs = {list: [], byName: {}, streaming: false};
   const data = {
     has(name) {
       const pack = packs.byName[name];
@@ -263,66 +299,282 @@
     },
     hurry(name) {
       const pack = packs.byName[name];
-      if (pack) loadPack(pack).catch(() => {});
+      if (!pack || pack.installed) return;
+      const now = performance.now();
+      if (!wanted(pack, now)) {
+        // A screen that starts waiting has it asked for at once, whatever failed before.
+        pack.waitingSince = now;
+        pack.retryAt = 0;
+      }
+      pack.wantedAt = now;
+      schedule();
     },
   };
-  const packList = fetch('data/packs.json').then((response) => {
-    if (!response.ok) throw new Error('data/packs.json: ' + response.status);
-    return response.json();
-  }).then((listing) => {
-    packs.list = listing.packs;
-    for (const pack of packs.list) packs.byName[pack.name] = pack;
+
+  // Back on the network: what failed is asked for again at once.
+  window.addEventListener('online', () => {
+    for (const pack of packs.list) pack.retryAt = 0;
+    schedule();
+  });
+
+  function wanted(pack, now) {
+    return pack.always || now - pack.wantedAt < WANTED_FOR;
+  }
+
+  // Fetched, and in the game's files or about to be.
+  function got(pack) {
+    return pack.installed || pack.bytes !== null;
+  }
+
+  function delayAfter(failures) {
+    return Math.min(RETRY_LONGEST, RETRY_FIRST * 2 ** (failures - 1));
+  }
+
+  // Fetches what is asked for and wanted, then the stream; cancels the
+  // stream's fetch while a screen waits.
+  let scheduled = null;
+  function schedule() {
+    clearTimeout(scheduled);
+    scheduled = null;
+    const now = performance.now();
+    const urgent = packs.list.filter((p) => !got(p) && wanted(p, now));
+    let next = Infinity;
+    const begin = (pack) => {
+      if (pack.loading) return;
+      if (pack.retryAt > now) next = Math.min(next, pack.retryAt);
+      else startPack(pack);
+    };
+    if (urgent.length) {
+      for (const pack of packs.list) {
+        if (pack.loading && !urgent.includes(pack)) pack.loading.abort('the line is for a waiting screen');
+      }
+      urgent.forEach(begin);
+      // Waiting ends when the game stops asking.
+      next = Math.min(next, ...urgent.filter((p) => !p.always).map((p) => p.wantedAt + WANTED_FOR));
+    } else if (packs.streaming && !packs.list.some((p) => p.loading)) {
+      const pack = packs.list.find((p) => !got(p) && !(p.retryAt > now));
+      if (pack) startPack(pack);
+      else next = Math.min(...packs.list.filter((p) => !got(p)).map((p) => p.retryAt));
+      if (packs.list.every((p) => p.installed)) {
+        packs.streaming = false;
+        keepForOffline();
+      }
+    }
+    if (next < Infinity) scheduled = setTimeout(schedule, Math.max(0, next - now) + 5);
+    tellGrownUps(now);
+  }
+
+  // The pack's bytes, whole and checked; onBytes(bytes, count) as they come.
+  async function fetchChecked(pack, signal, onBytes) {
+    const where = 'data/' + pack.file;
+    // After a failure, past any cache: a copy kept there may be the damaged one.
+    const response = await fetch(where, {signal, cache: pack.failures ? 'reload' : 'default'});
+    if (!response.ok) throw new Error(where + ': ' + response.status);
+    const bytes = new Uint8Array(pack.size);
+    const reader = response.body.getReader();
+    let count = 0;
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      if (count + value.length > pack.size) throw new Error(where + ' is longer than listed');
+      bytes.set(value, count);
+      count += value.length;
+      pack.lastByteAt = performance.now();
+      if (onBytes) onBytes(bytes, count);
+    }
+    if (count !== pack.size) throw new Error(where + ' is cut short (' + count + ' of ' + pack.size + ' bytes)');
+    if (await digestOf(bytes) !== pack.sha256) throw new Error(where + ' is damaged (its digest differs)');
+    return bytes;
+  }
+
+  // SHA-256 in hex; browsers give it only to secure pages (https, this computer).
+  async function digestOf(bytes) {
+    if (!(window.crypto && crypto.subtle)) return null;
+    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+    return [...digest].map((b) => b.toString(16).padStart(2, '0')).join('');
+  }
+
+  function startPack(pack) {
+    const controller = new AbortController();
+    pack.loading = controller;
+    pack.lastByteAt = performance.now();
+    const stall = setInterval(() => {
+      if (performance.now() - pack.lastByteAt > STALLED_AFTER) controller.abort('stalled');
+    }, 1000);
+    fetchChecked(pack, controller.signal, pack.onBytes).then((bytes) => {
+      install(pack, bytes);
+      pack.failures = 0;
+    }, (error) => {
+      if (controller.signal.aborted && controller.signal.reason !== 'stalled') {
+        logLine('data: ' + pack.file + ' put off: ' + controller.signal.reason);
+        return;
+      }
+      failed(pack, controller.signal.aborted ? 'data/' + pack.file + ' stalled' : error.message);
+    }).finally(() => {
+      clearInterval(stall);
+      pack.loading = null;
+      schedule();
+    });
+  }
+
+  // The line for grown-ups over the game, while a screen (or the start) has
+  // waited 10 s for something that cannot be had.
+  function tellGrownUps(now) {
+    const lost = [listing, code, ...packs.list].find((p) =>
+      !got(p) && wanted(p, now) && p.failures > 0 && now - p.waitingSince >= TELL_AFTER);
+    clearTimeout(tellGrownUps.again);
+    if (lost) {
+      if (notice.hidden) logLine('grown-ups told: ' + lost.lastError);
+      notice.textContent = text('packLost');
+      notice.hidden = false;
+      tellGrownUps.again = setTimeout(schedule, 1000);
+    } else {
+      if (!notice.hidden) logLine('grown-ups no longer told: nothing waits for what failed');
+      notice.hidden = true;
+      // Someone may be waiting for a failed fetch: look again when it would be 10 s.
+      const failing = [listing, code, ...packs.list].filter((p) => !got(p) && wanted(p, now) && p.failures);
+      if (failing.length) {
+        tellGrownUps.again = setTimeout(schedule, Math.min(...failing.map((p) => p.waitingSince + TELL_AFTER)) - now);
+      }
+    }
+  }
+
+  function failed(need, why) {
+    need.failures += 1;
+    need.lastError = why;
+    const delay = delayAfter(need.failures);
+    need.retryAt = performance.now() + delay;
+    logLine('data: ' + why + '; asked for again in ' + delay / 1000 + ' s');
+    return delay;
+  }
+
+  // What the start waits for besides the packs: the list of packs and the code.
+  const listing = {name: 'packs.json', installed: false, bytes: null, failures: 0, always: true,
+                   waitingSince: performance.now()};
+  const code = {name: 'toyphone.wasm', installed: false, bytes: null, failures: 0, always: true,
+                waitingSince: performance.now(), size: 0, sent: 0, count: 0, downloaded: false};
+
+  const packList = (async () => {
+    for (;;) {
+      try {
+        const response = await fetch('data/packs.json', {cache: listing.failures ? 'reload' : 'default'});
+        if (!response.ok) throw new Error('data/packs.json: ' + response.status);
+        const json = await response.json();
+        listing.installed = true;
+        return json;
+      } catch (error) {
+        const delay = failed(listing, error.message);
+        tellGrownUps(performance.now());
+        await new Promise((resolve) => setTimeout(resolve, delay));
+      }
+    }
+  })().then((json) => {
+    for (const pack of json.packs) {
+      Object.assign(pack, {installed: false, bytes: null, loading: null, failures: 0, retryAt: 0,
+                           wantedAt: -Infinity, waitingSince: 0, always: false});
+      packs.byName[pack.name] = pack;
+    }
+    packs.list = json.packs;
+    Object.assign(code, json.code);
     return packs.list;
   });
 
-  // The pack's bytes; onBytes(bytes, count) as they come.
-  function fetchPack(pack, onBytes) {
-    if (!pack.fetched) {
-      pack.fetched = fetch('data/' + pack.file).then(async (response) => {
-        if (!response.ok) throw new Error('data/' + pack.file + ': ' + response.status);
-        const bytes = new Uint8Array(pack.size);
-        const reader = response.body.getReader();
-        let count = 0;
-        for (;;) {
+  // --- The game's code, fetched by the page so that the bar follows it too;
+  // it compiles while it downloads. Asked for again like a pack.
+  function fetchCode() {
+    code.count = 0;
+    return fetch('toyphone.wasm', {cache: code.failures ? 'reload' : 'default'}).then((response) => {
+      if (!response.ok) throw new Error('toyphone.wasm: ' + response.status);
+      const reader = response.body.getReader();
+      const counted = new ReadableStream({
+        async pull(controller) {
           const {done, value} = await reader.read();
-          if (done) break;
-          if (count + value.length > pack.size) throw new Error('data/' + pack.file + ' is longer than listed');
-          bytes.set(value, count);
-          count += value.length;
-          if (onBytes) onBytes(bytes, count);
-        }
-        if (count !== pack.size) throw new Error('data/' + pack.file + ' is shorter than listed');
-        return bytes;
+          if (done) {
+            code.downloaded = true;
+            controller.close();
+            startStreaming();
+            return;
+          }
+          code.count += value.length;
+          showProgress();
+          controller.enqueue(value);
+        },
+        cancel(reason) {
+          reader.cancel(reason);
+        },
       });
-      // A pack that failed may be asked for again.
-      pack.fetched.catch(() => { pack.fetched = null; });
+      return new Response(counted, {headers: {'Content-Type': 'application/wasm'}});
+    });
+  }
+  let codeResponse = null;  // asked for once the splash picture is in
+
+  async function instantiateCode(imports) {
+    for (;;) {
+      try {
+        const response = await codeResponse;
+        const result = WebAssembly.instantiateStreaming ?
+            await WebAssembly.instantiateStreaming(response, imports) :
+            await WebAssembly.instantiate(await response.arrayBuffer(), imports);
+        code.installed = true;
+        return result;
+      } catch (error) {
+        // A damaged download does not compile.
+        const delay = failed(code, error.message);
+        tellGrownUps(performance.now());
+        await new Promise((resolve) => setTimeout(resolve, delay));
+        codeResponse = fetchCode();
+      }
     }
-    return pack.fetched;
   }
 
+  // The bar: the code and the first pack, by their bytes as sent.
+  function showProgress() {
+    const first = packs.list[0];
+    if (!first || !code.size) return;
+    const share = (done, size, sent) => (size ? Math.min(1, done / size) * sent : 0);
+    const whole = code.sent + first.sent;
+    const part = share(code.count, code.size, code.sent) + share(first.count || 0, first.size, first.sent);
+    const percent = Math.min(100, (100 * part) / whole);
+    progress.style.width = percent + '%';
+    status.textContent = text('loadingPercent', {percent: Math.round(percent)});
+  }
+
+  // The stream behind the first screens starts once the first pack and the
+  // code are in (before, it would slow them down).
+  function startStreaming() {
+    if (packs.streaming || !code.downloaded || !packs.list.length || !packs.list[0].installed) return;
+    packs.streaming = true;
+    schedule();
+  }
+
+  // The game's files can be written once its runtime is there; a pack that
+  // came before waits for it.
+  let fileSystem = false;
   function install(pack, bytes) {
     if (pack.installed) return;
+    pack.bytes = bytes;
+    if (!fileSystem) return;
     const FS = Module.FS;
     if (!FS.analyzePath('/data').exists) FS.mkdir('/data');
     for (const [name, start, end] of pack.files) FS.writeFile(name, bytes.subarray(start, end));
+    pack.bytes = null;
     pack.installed = true;
+    logLine('data: ' + pack.name + ' in');
+    if (pack === packs.list[1]) offerInstalling();
+    if (pack === packs.list[0]) startStreaming();
     if (Module.calledRun && Module._toyphone_data_arrived) Module._toyphone_data_arrived();
+    whenStartable();
   }
 
-  function loadPack(pack) {
-    return fetchPack(pack).then((bytes) => install(pack, bytes));
-  }
-
-  async function streamTheRest() {
-    for (const [index, pack] of packs.list.entries()) {
-      try {
-        await loadPack(pack);
-      } catch (error) {
-        logLine('data: ' + error.message + '; asked for again when needed');
-      }
-      if (index === 1) offerInstalling();
+  // The game starts once its first pack (a tour: every pack) is in.
+  let startable = null;
+  function whenStartable() {
+    if (!startable) return;
+    const needed = tour !== null ? packs.list : packs.list.slice(0, 1);
+    if (needed.every((p) => p.installed)) {
+      startable();
+      startable = null;
     }
-    keepForOffline();
   }
 
   // The manifest and the icons are asked for only once the splash and the
@@ -350,7 +602,7 @@
   }
 
   // The splash picture as the game will draw it: over the frame, squeezed on tall screens.
-  function showSplash(png) {
+  function showSplash(picture) {
     const [width, height] = frame || [768, 1024];
     const scale = Math.min(innerWidth / width, innerHeight / height);
     const w = Math.round(width * scale), h = Math.round(height * scale);
@@ -360,15 +612,18 @@
     splash.style.width = w + 'px';
     splash.style.height = h + 'px';
     splash.style.transform = tall ? 'scaleY(0.75)' : '';
-    splash.src = URL.createObjectURL(new Blob([png], {type: 'image/png'}));
+    splash.src = URL.createObjectURL(new Blob([picture]));
     splash.decode().then(() => {
       loading.classList.add('splash');
       toyphone.splashAt = performance.now();
     }, () => {});
   }
 
+  // The code and the game's script, once the splash picture is in: before,
+  // they would share the line with it.
   function loadGame() {
-    if (document.querySelector('script[data-game]')) return;
+    if (codeResponse) return;
+    codeResponse = fetchCode();
     const game = document.createElement('script');
     game.src = 'toyphone.js';
     game.async = true;
@@ -376,22 +631,28 @@
     document.body.appendChild(game);
   }
 
-  // The first pack: its progress, the splash once its first picture is in.
-  function loadFirstPack(first) {
+  // The first pack (a tour: every pack) is wanted from the start; it moves
+  // the bar and shows the splash once its first picture is in.
+  function loadFirstPack(list) {
+    const first = list[0];
     const title = first.files.find(([name]) => name === '/data/title.png');
-    let shown = false;
-    return fetchPack(first, (bytes, count) => {
-      progress.style.width = Math.min(100, (100 * count) / first.size) + '%';
-      status.textContent = fillIn(tr('Loading… {percent}%'), {percent: Math.round((100 * count) / first.size)});
-      if (!shown && title && count >= title[2]) {
-        shown = true;
+    first.count = 0;
+    first.onBytes = (bytes, count) => {
+      first.count = count;
+      showProgress();
+      if (title && count >= title[2] && !codeResponse) {
         showSplash(bytes.slice(title[1], title[2]));
         loadGame();
       }
-    }).then((bytes) => {
+    };
+    for (const pack of tour !== null ? list : [first]) pack.always = true;
+    schedule();
+    // The pack may have come whole in one piece, or without the title.
+    const started = setInterval(() => {
+      if (!got(first)) return;
+      clearInterval(started);
       loadGame();
-      return bytes;
-    });
+    }, 50);
   }
 
   // --- The browser's back (its button, an edge swipe) is the phone's back
@@ -466,13 +727,13 @@
   // --- The host's half (platform/WebPage.cpp calls these).
   const page = {
     offerPicture(png, toShare) {
-      if (toShare) openGate('share the picture', () => share(png));
+      if (toShare) openGate(text('toShare'), () => share(png));
       else download(png);
     },
     confirmExit() {
       const fromBrowser = browserBack;
       browserBack = false;
-      openGate('leave Toyphone', () => leave(fromBrowser));
+      openGate(text('toLeave'), () => leave(fromBrowser));
     },
     askGrownUp(purpose) {
       openGate(purpose, () => Module._toyphone_grown_up_passed());
@@ -482,9 +743,6 @@
   // --- Drawing: the page makes the game's WebGL context itself, so that a
   // browser that cannot draw says so before the game is even fetched. The
   // canvas keeps its picture between frames: the game draws only what changed.
-  const NO_DRAWING = tr('This browser cannot draw the game: its WebGL is off, blocked or missing. ' +
-      'Try turning on hardware acceleration (graphics) in the browser\'s settings, updating the browser ' +
-      'or another browser, then reload the page.');
   let context = null;
   try {
     context = canvas.getContext('webgl', {alpha: false, depth: true, stencil: true, antialias: false,
@@ -503,35 +761,36 @@
     toyphoneData: data,
     preRun: [() => {
       if (tour !== null) Module.FS.writeFile('/tour.txt', tour);
-      // The game starts once its first pack (a tour: every pack) is in;
-      // the others stream in from now on.
+      // The game starts once its first pack (a tour: every pack) is in.
       Module.addRunDependency('data');
-      firstData.then(() => Promise.all((tour !== null ? packs.list : packs.list.slice(0, 1)).map(loadPack)))
-          .then(() => Module.removeRunDependency('data'),
-                (error) => showFailure(fillIn(tr('Toyphone could not load its pictures and sounds ({reason}). ' +
-                                                 'Check the connection, then reload the page.'),
-                                              {reason: error.message})));
-      firstData.then(streamTheRest, () => {});
+      startable = () => Module.removeRunDependency('data');
+      fileSystem = true;
+      packList.then((list) => {
+        for (const pack of list) if (pack.bytes) install(pack, pack.bytes);
+        whenStartable();
+      });
     }],
+    instantiateWasm(imports, receive) {
+      instantiateCode(imports).then(({instance, module}) => receive(instance, module));
+      return {};
+    },
     onRuntimeInitialized() {
-      status.textContent = tr('Starting…');
+      status.textContent = text('starting');
     },
     onAbort(what) {
-      showFailure(fillIn(tr('Toyphone stopped: {reason}'), {reason: what}));
+      showFailure(text('stopped', {reason: what}));
     },
     onExit() {
       // The game ends only when it cannot go on; its last line says why.
       if (toyphone.lines.some((l) => /cannot create the (GL context|window)/.test(l))) {
-        showFailure(NO_DRAWING);
+        showFailure(text('noDrawing'));
         return;
       }
       let reason = (toyphone.lines.filter((l) => l.startsWith('toyphone: ')).pop() || '').replace('toyphone: ', '');
-      // main.cpp's line for a setting in the address the game cannot use.
+      // main.cpp's line for a setting in the address that the game cannot use.
       const address = 'The page\'s address has a bad setting: ';
-      if (reason.startsWith(address)) {
-        reason = fillIn(tr('The page\'s address has a bad setting: {reason}'), {reason: reason.slice(address.length)});
-      }
-      showFailure(fillIn(tr('Toyphone stopped. {reason}'), {reason}));
+      if (reason.startsWith(address)) reason = text('badAddress', {reason: reason.slice(address.length)});
+      showFailure(text('stoppedBecause', {reason}));
     },
     toyphoneFirstFrame() {
       toyphone.firstFrameAt = performance.now();
@@ -551,14 +810,11 @@
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   canvas.addEventListener('webglcontextlost', (event) => {
     event.preventDefault();
-    showFailure(tr('The browser took the game\'s drawing away. Reload the page to play again.'));
+    showFailure(text('drawingTaken'));
   });
   if (!context) {
-    showFailure(NO_DRAWING);
+    showFailure(text('noDrawing'));
     return;
   }
-  const firstData = packList.then((list) => loadFirstPack(list[0]));
-  firstData.catch((error) => showFailure(fillIn(tr('Toyphone could not load ({reason}). ' +
-                                                   'Check the connection, then reload the page.'),
-                                                {reason: error.message})));
+  packList.then(loadFirstPack);
 })();

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <map>
 
 #include "activities/calls/Calling_Screen.hpp"
@@ -16,6 +17,7 @@
 #include "activities/dressup/Photo_View.hpp"
 #include "activities/games/Memory_View.hpp"
 #include "activities/games/Puzzle.hpp"
+#include "app/Activities.hpp"
 #include "app/GameApp.hpp"
 #include "app/Globals.hpp"
 #include "engine/widgets/Button.hpp"
@@ -153,7 +155,8 @@ TEST_F(Shell, HomeLayoutOnNormalAndTallScreens) {
         EXPECT_FLOAT_EQ(screen<Main_Level_1>()->getScaleX(), 1.f);
         const Vec2 iconPos[8] = {{220, 250}, {220, 570}, {220, 890}, {220, 1210},
                                  {540, 250}, {540, 570}, {540, 890}, {540, 1210}};
-        for (int i = 1; i <= 8; ++i) EXPECT_EQ(icon(300 + i)->getPosition(), iconPos[i - 1]);
+        ASSERT_EQ(kActivityCount, 8u);
+        for (size_t i = 0; i < kActivityCount; ++i) EXPECT_EQ(icon(kActivities[i].tag)->getPosition(), iconPos[i]);
     }
 }
 
@@ -170,11 +173,13 @@ TEST_F(Shell, HomeGlidesFromBottomToTop) {
 }
 
 TEST_F(Shell, ReleasingAnIconOpensItsActivityAfterPointTwoSeconds) {
-    const std::pair<int, const char*> cases[] = {
-        {301, "Dress_Up"}, {302, "Puzzle"},     {303, "Magic_Draw"},  {304, "Calling_Screen"},
-        {305, "Photo_View"}, {306, "ColorBook"}, {307, "Memory_View"}, {308, "Chat"},
-    };
-    for (const auto& [tag, name] : cases) {
+    // The screens of the icons in their order.
+    const char* const opened[] = {"Dress_Up",   "Puzzle",    "Magic_Draw",  "Calling_Screen",
+                                  "Photo_View", "ColorBook", "Memory_View", "Chat"};
+    ASSERT_EQ(kActivityCount, std::size(opened));
+    for (size_t i = 0; i < kActivityCount; ++i) {
+        const int tag = kActivities[i].tag;
+        const char* name = opened[i];
         SCOPED_TRACE(name);
         home();
         // The lower icons are seen once the panel is scrolled back down.
@@ -187,7 +192,7 @@ TEST_F(Shell, ReleasingAnIconOpensItsActivityAfterPointTwoSeconds) {
         step(0.1);
         EXPECT_EQ(runningScreen(), name);
         EXPECT_TRUE(logged("ACount " + std::to_string(tag)));
-        EXPECT_EQ(logged("BCount " + std::to_string(tag)), tag != 301);
+        EXPECT_EQ(logged("BCount " + std::to_string(tag)), i != 0);
     }
 }
 

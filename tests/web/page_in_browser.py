@@ -9,6 +9,7 @@ Each group (a class below, such as GateTest) runs on its own as well, so
 that ctest runs them side by side.
 """
 import argparse
+import base64
 import json
 import queue
 import re
@@ -25,7 +26,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "web"))
 import images  # noqa: E402
 import serve  # noqa: E402
 import tour_in_browser  # noqa: E402
-from browser import Browser  # noqa: E402
+from browser import Browser, ProtocolError  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 PAGE_DIR = None
@@ -43,6 +44,17 @@ CORNER_MUSIC_HALF = (373, 770)
 SHARE = (489, 952)
 COLOURING_ICON = (540, 650)   # with the home panel scrolled down
 COLOURING_CAMERA = (550, 780)
+# Where the tall layout of a phone held upright draws the home screen's icons.
+TALL = (1170, 2532)
+TALL_MAGIC_ICON = (220, 610.25)
+TALL_DRESS_UP_ICON = (220, 130.75)   # the last row: its pack is the last activity's in the stream
+# The packs in the order the page streams them: the first screens, the frame
+# every activity draws in, the activities as the home screen offers them, the
+# grown-ups' screens, the music last.
+STREAM_ORDER = ["start", "home", "frame", "calls", "magic", "memory", "jigsaw", "colouring", "dressup", "grownups",
+                "rest", "music"]
+# A phone's line (bits a second, latency in ms), throttled by the browser.
+PHONE_LINE = (1.6e6, 150)
 
 
 class PageTest(unittest.TestCase):
@@ -185,6 +197,17 @@ class PageTest(unittest.TestCase):
         self.wait_for_line(browser, "scene ColorBook")
         time.sleep(0.8)
         return browser
+
+    def wait_for_event(self, browser, method, timeout=30):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                event = browser.events.get(timeout=max(0.01, deadline - time.monotonic()))
+            except queue.Empty:
+                break
+            if event.get("method") == method:
+                return event["params"]
+        raise TimeoutError(f"no {method} in {timeout} s")
 
     def fingers(self, browser, kind, points):
         """One touch event with these fingers ({id: design point}) on the glass."""
@@ -673,16 +696,184 @@ class PhoneTest(PageTest):
         scenes = browser.evaluate("toyphone.lines.filter(l => / scene /.test(l)).map(l => l.split(' ').pop())")
         self.assertEqual(scenes, ["Splash_Screen", "Main_Level_1"])
 
-    def wait_for_event(self, browser, method, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
+
+class StreamingTest(PageTest):
+    """On a phone's line: the screen asked for has the line to itself."""
+
+    def test_a_far_icon_tapped_at_once_gets_the_line_and_the_rest_streams_in_order(self):
+        browser = Browser(**PHONE)
+        self.addCleanup(browser.close)
+        browser.page("Network.enable")
+        browser.page("Network.setCacheDisabled", cacheDisabled=True)
+        bits, latency = PHONE_LINE
+        browser.page("Network.emulateNetworkConditions", offline=False, latency=latency,
+                     downloadThroughput=bits / 8, uploadThroughput=bits / 8)
+        browser.page("Page.navigate", url=self.url + "?trace=1")
+        self.wait_for_line(browser, "scene Main_Level_1", timeout=60)
+        time.sleep(0.8)  # the icons' opening glide
+        wire = Wire(browser)
+        before = wire.packs()
+        self.assertEqual(before, STREAM_ORDER[:len(before)], "the stream so far")
+        tapped = browser.evaluate("performance.now()")
+        mark = self.lines(browser)
+        self.touch(browser, TALL_DRESS_UP_ICON, frame=TALL)
+        opened = self.wait_for_line(browser, "scene Dress_Up", after=mark, timeout=60)
+        seconds = (browser.evaluate("performance.now()") - tapped) / 1000
+        print(f"the dress-up tapped as soon as home rested played after {seconds:.1f} s", file=sys.stderr)
+        scenes = browser.evaluate(f"toyphone.lines.slice({mark}).filter(l => / scene /.test(l))"
+                                  ".map(l => l.split(' ').pop())")
+        self.assertEqual(scenes, ["Waiting_Screen", "Dress_Up"])
+        # From the tap until it played, only what the dress-up needs was asked for; what
+        # the stream had under way was put off, not left to share the line.
+        after = wire.packs()[len(before):]
+        self.assertIn("dressup", after)
+        asked = after[:after.index("dressup") + 1]
+        under_way = {p for p in before if p not in wire.finished} | set(asked) - {"dressup", "frame"}
+        self.assertLessEqual(under_way, wire.cancelled, f"the stream went on beside the dress-up: {after}")
+
+        # Off the throttle, the rest comes in the stream's order, the music last.
+        browser.page("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                     uploadThroughput=-1)
+        self.wait_for_line(browser, "offline: kept", after=opened, timeout=60)
+        rest = wire.packs()[len(before) + len(asked):]
+        self.assertEqual(rest, [p for p in STREAM_ORDER if p in rest])
+        self.assertEqual(wire.packs()[-1], "music")
+        self.assertEqual(set(wire.packs()), set(STREAM_ORDER))
+
+
+class Wire:
+    """The packs the page asked the server for, in order, from the browser's network events."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.names = {}
+        self.asked = []
+        self.finished = set()
+        self.cancelled = set()
+
+    def packs(self):
+        while True:
             try:
-                event = browser.events.get(timeout=max(0.01, deadline - time.monotonic()))
+                event = self.browser.events.get_nowait()
             except queue.Empty:
                 break
-            if event.get("method") == method:
-                return event["params"]
-        raise TimeoutError(f"no {method} in {timeout} s")
+            params = event.get("params", {})
+            if event.get("method") == "Network.requestWillBeSent":
+                m = re.search(r"/data/(\w+)\.data$", params["request"]["url"])
+                if m:
+                    self.names[params["requestId"]] = m.group(1)
+                    self.asked.append(m.group(1))
+            elif params.get("requestId") in self.names:
+                name = self.names[params["requestId"]]
+                if event["method"] == "Network.loadingFinished":
+                    self.finished.add(name)
+                elif event["method"] == "Network.loadingFailed" and params.get("canceled"):
+                    self.cancelled.add(name)
+        return list(self.asked)
+
+
+class LostTest(PageTest):
+    """A pack the server lacks, cuts short or damages: a line for grown-ups
+    over the game, the pack never used, and the game plays once it comes."""
+
+    def test_a_missing_pack(self):
+        browser = self.magic_lost(lambda pack: {"responseCode": 404, "body": ""})
+        # The back key still goes home; the line goes once nothing waits.
+        mark = self.lines(browser)
+        self.key(browser, "Escape", 27)
+        self.wait_for_line(browser, "scene Main_Level_1", after=mark, timeout=10)
+        browser.wait_for("document.getElementById('notice').hidden", timeout=5)
+        self.magic_comes(browser)
+
+    def test_a_pack_cut_short(self):
+        self.magic_comes(self.magic_lost(lambda pack: {"responseCode": 200, "body": pack[:len(pack) // 2]}))
+
+    def test_a_damaged_pack(self):
+        def damaged(pack):
+            middle = len(pack) // 2
+            return {"responseCode": 200, "body": pack[:middle] + bytes(b ^ 0x5A for b in pack[middle:middle + 64]) +
+                    pack[middle + 64:]}
+        browser = self.magic_lost(damaged, network=True)
+        self.magic_comes(browser)
+        # Asked for again past any cache: the browser's cache may hold the damaged copy.
+        sent = [e["params"]["headers"] for e in self.network
+                if e["method"] == "Network.requestWillBeSentExtraInfo" and e["params"]["requestId"] in self.magic]
+        self.assertTrue(sent)
+        self.assertTrue(all(h.get("Cache-Control") == "no-cache" for h in sent), sent)
+
+    def magic_lost(self, answer, network=False):
+        """A phone whose requests for the magic picture's pack get answer(pack's bytes), and
+        whose child taps the magic picture: the page tells, and has not used the pack."""
+        self.pack = (PAGE_DIR / "data" / "magic.data").read_bytes()
+        self.answer = answer
+        self.asked = []
+        self.network, self.magic = [], set()
+        browser = Browser(**PHONE)
+        self.addCleanup(browser.close)
+        if network:
+            browser.page("Network.enable")
+        browser.page("Fetch.enable", patterns=[{"urlPattern": "*/data/magic.data*"}])
+        browser.page("Page.navigate", url=self.url + "?trace=1")
+        self.serving(browser, "toyphone.lines.some(l => /scene Main_Level_1/.test(l))")
+        self.serving(browser, "new Promise(ok => setTimeout(() => ok(true), 800))")  # the icons' glide
+        tapped = browser.evaluate("performance.now()")
+        mark = self.lines(browser)
+        self.touch(browser, TALL_MAGIC_ICON, frame=TALL)
+        self.serving(browser, "!document.getElementById('notice').hidden", timeout=30)
+        seconds = (browser.evaluate("performance.now()") - tapped) / 1000
+        print(f"told after {seconds:.1f} s", file=sys.stderr)
+        notice = browser.evaluate("document.getElementById('notice').textContent")
+        self.assertIn("For grown-ups", notice)
+        self.assertIn("online", notice)
+        scenes = browser.evaluate(f"toyphone.lines.slice({mark}).filter(l => / scene /.test(l))"
+                                  ".map(l => l.split(' ').pop())")
+        self.assertEqual(scenes, ["Waiting_Screen"])
+        self.assertFalse(browser.evaluate("Module.FS.analyzePath('/data/Magic_Main_1.png').exists"))
+        self.assertGreaterEqual(len(self.asked), 2, "asked for again")
+        return browser
+
+    def magic_comes(self, browser):
+        """The server has the pack again: the magic picture opens and the line goes."""
+        self.answer = None
+        self.touch(browser, TALL_MAGIC_ICON, frame=TALL)
+        self.serving(browser, "toyphone.lines.some(l => /scene Magic_Draw/.test(l))", timeout=40)
+        browser.wait_for("document.getElementById('notice').hidden", timeout=5)
+        self.assertTrue(browser.evaluate("Module.FS.analyzePath('/data/Magic_Main_1.png').exists"))
+
+    def serving(self, browser, expression, timeout=60):
+        """Waits for the expression, answering the paused requests for the pack meanwhile."""
+        deadline = time.monotonic() + timeout
+        while True:
+            while True:
+                try:
+                    event = browser.events.get_nowait()
+                except queue.Empty:
+                    break
+                method = event.get("method", "")
+                if method.startswith("Network."):
+                    self.network.append(event)
+                    if method == "Network.requestWillBeSent" and "/data/magic.data" in event["params"]["request"]["url"]:
+                        self.magic.add(event["params"]["requestId"])
+                if method != "Fetch.requestPaused":
+                    continue
+                params = event["params"]
+                self.asked.append(params["request"]["headers"])
+                if self.answer is None:
+                    browser.page("Fetch.continueRequest", requestId=params["requestId"])
+                    continue
+                answer = self.answer(self.pack)
+                browser.page("Fetch.fulfillRequest", requestId=params["requestId"], responseCode=answer["responseCode"],
+                             responseHeaders=[{"name": "Content-Type", "value": "application/octet-stream"}],
+                             body=base64.b64encode(answer["body"] if isinstance(answer["body"], bytes) else
+                                                   answer["body"].encode()).decode())
+            try:
+                if browser.evaluate(expression):
+                    return
+            except ProtocolError:
+                pass
+            if time.monotonic() > deadline:
+                raise TimeoutError(f"waited {timeout} s for {expression}\n" + "\n".join(browser.console[-20:]))
+            time.sleep(0.05)
 
 
 def main():

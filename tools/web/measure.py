@@ -20,6 +20,7 @@ the frame time against is the benchmark BM_HomeScreenFrame
 import argparse
 import gzip
 import json
+import queue
 import shutil
 import statistics
 import sys
@@ -34,7 +35,21 @@ import serve  # noqa: E402
 from browser import Browser  # noqa: E402
 
 PHONE = {"width": 390, "height": 844, "scale": 3, "mobile": True}
-LINES = {"slow": (1.6e6, 150), "fast": (10e6, 150)}  # bits per second, latency in ms
+LINES = {"slow": (1.6e6, 150), "fast": (10e6, 150), "slowest": (0.4e6, 400)}  # bits per second, latency in ms
+# The home screen's icons as it offers them (row by row), where the tall
+# layout draws them (design units, origin bottom left), and their screens.
+ICONS = [
+    ("calls", (220, 850.75), "Calling_Screen"),
+    ("chat", (540, 850.75), "Chat"),
+    ("magic", (220, 610.25), "Magic_Draw"),
+    ("memory", (540, 610.25), "Memory_View"),
+    ("jigsaw", (220, 370.75), "Puzzle"),
+    ("colouring", (540, 370.75), "ColorBook"),
+    ("dressup", (220, 130.75), "Dress_Up"),
+    ("photos", (540, 130.75), "Photo_View"),
+]
+# The opening glide of the home screen's icons; a tap during it only stops it.
+GLIDE = 0.8
 
 # Wraps each main-loop call: its own time, and its time until the GPU has
 # drawn it too (reading one pixel back waits for that), and the time between
@@ -77,20 +92,70 @@ def sizes(page):
     return rows
 
 
+def throttled_phone(line):
+    """A phone's browser on that line, cold, its console lines timed."""
+    bits, latency = LINES[line]
+    browser = Browser(PHONE["width"], PHONE["height"], scale=PHONE["scale"], mobile=PHONE["mobile"])
+    browser.page("Network.enable")
+    browser.page("Network.setCacheDisabled", cacheDisabled=True)
+    browser.page("Network.emulateNetworkConditions", offline=False, latency=latency,
+                 downloadThroughput=bits / 8, uploadThroughput=bits / 8)
+    browser.page("Page.addScriptToEvaluateOnNewDocument", source=LINE_TIMES)
+    return browser
+
+
+def line_time(browser, pattern, timeout=180):
+    """When (ms since the page was opened) the first console line matching pattern came."""
+    return browser.wait_for(f"window.lineTimes && (lineTimes.find(([t, l]) => /{pattern}/.test(l)) || [])[0]",
+                            timeout=timeout)
+
+
+def bytes_until(browser, until_ms):
+    """Bytes the page received (as sent, compressed) until that time, from the network events so far."""
+    opened, received = None, 0
+    while True:
+        try:
+            event = browser.events.get_nowait()
+        except queue.Empty:
+            break
+        method, params = event.get("method"), event.get("params", {})
+        if method == "Network.requestWillBeSent" and opened is None:
+            opened = params["timestamp"]
+        elif method == "Network.dataReceived" and opened is not None:
+            if (params["timestamp"] - opened) * 1000 <= until_ms:
+                received += params["encodedDataLength"] or params["dataLength"]
+        elif method == "Network.loadingFinished" and opened is not None:
+            # Headers and what dataReceived left out come in the finished request's total.
+            pass
+    return received
+
+
+def load_on_phone(url, line, icon=None):
+    """One cold load on the line: seconds to the first splash and the home
+    screen, bytes received before it, and with an icon, the seconds from a tap
+    on it as soon as the home screen rests to its screen."""
+    with throttled_phone(line) as browser:
+        browser.page("Page.navigate", url=url + "?trace=1")
+        home = line_time(browser, "scene Main_Level_1")
+        splash = browser.evaluate("Math.min(toyphone.splashAt || Infinity, toyphone.firstFrameAt || Infinity)")
+        result = {"splash": splash / 1000, "home": home / 1000, "before home": bytes_until(browser, home)}
+        if icon:
+            name, point, scene = icon
+            time.sleep(GLIDE)
+            x, y = icon_on_page(browser, point)
+            tapped = browser.evaluate("performance.now()")
+            for kind in ("touchStart", "touchEnd"):
+                browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=[{"x": x, "y": y}] if kind ==
+                             "touchStart" else [])
+            opened = line_time(browser, f"scene {scene}", timeout=120)
+            result["activity"] = (opened - tapped) / 1000
+        return result
+
+
 def time_to_home(url, line):
     """Seconds from opening the page to the first splash and to the home screen's scene line."""
-    bits, latency = LINES[line]
-    with Browser(PHONE["width"], PHONE["height"], scale=PHONE["scale"], mobile=PHONE["mobile"]) as browser:
-        browser.page("Network.enable")
-        browser.page("Network.setCacheDisabled", cacheDisabled=True)
-        browser.page("Network.emulateNetworkConditions", offline=False, latency=latency,
-                     downloadThroughput=bits / 8, uploadThroughput=bits / 8)
-        browser.page("Page.addScriptToEvaluateOnNewDocument", source=LINE_TIMES)
-        browser.page("Page.navigate", url=url + "?trace=1")
-        home = browser.wait_for("window.lineTimes && (lineTimes.find(([t, l]) => /scene Main_Level_1/.test(l))"
-                                " || [])[0]", timeout=180)
-        splash = browser.evaluate("Math.min(toyphone.splashAt || Infinity, toyphone.firstFrameAt || Infinity)")
-        return splash / 1000, home / 1000
+    result = load_on_phone(url, line)
+    return result["splash"], result["home"]
 
 
 # Counts the frames in which the game drew anything (the browser presents those).
@@ -141,7 +206,7 @@ def still_cpu(url, seconds=10, silent=False):
         browser.page("Page.navigate", url=url + "?trace=1")
         browser.wait_for("window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))")
         time.sleep(1.5)  # the icons' opening glide
-        x, y = magic_icon(browser)
+        x, y = icon_on_page(browser, ICONS[2][1])
         for kind in ("touchStart", "touchEnd"):
             points = [{"x": x, "y": y}] if kind == "touchStart" else []
             browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=points)
@@ -178,14 +243,14 @@ def show_cores(what, cores, frames):
     print(f"{what}: {total:.3f} cores over 10 s ({kinds}); {frames:.1f} frames drawn a second{per_frame}")
 
 
-def magic_icon(browser):
-    """Where the page shows the home screen's magic picture icon: the frame the
-    game was laid out for (its first log line) letterboxed into the window,
-    and the icon's place in the tall layout or the usual one."""
+def icon_on_page(browser, tall_point):
+    """Where the page shows a home screen icon: the frame the game was laid out
+    for (its first log line) letterboxed into the window, and the icon's place
+    in the tall layout, or in the usual one (a row 116.25 units lower)."""
     frame = browser.evaluate("toyphone.lines.find(l => /^toyphone: [0-9.]+ , [0-9.]+$/.test(l))")
     fw, fh = (float(v) for v in frame.split(": ")[1].split(" , "))
     tall = min(fw, fh) / max(fw, fh) <= 0.7
-    design = (220, 610.25) if tall else (220, 494)
+    design = tall_point if tall else (tall_point[0], (tall_point[1] - 130.75) * 4 / 3 - 146)
     width, height = json.loads(browser.evaluate("JSON.stringify([innerWidth, innerHeight])"))
     scale = min(width / fw, height / fh)
     w, h = round(fw * scale), round(fh * scale)

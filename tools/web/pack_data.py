@@ -4,8 +4,8 @@
     pack_data.py --data DIR --plan FILE --out DIR --work DIR
 
 Each pack becomes OUT/<name>.data (made by emscripten's file packager) and
-OUT/packs.json lists them in the plan's order with the place of every file
-in its pack. Pictures go in smaller but the same: recompressed without loss
+OUT/packs.json lists them in the plan's order with their sizes, their SHA-256
+and the place of every file in its pack. Pictures go in smaller but the same: recompressed without loss
 by optipng, or, in the first two packs (what the splash and the home screen
 wait for), by zopflipng, which takes a while longer for a tenth less. Both
 leave every pixel as it was. WORK keeps the recompressed pictures between
@@ -25,6 +25,9 @@ import threading
 from pathlib import Path
 
 PACKAGER = Path("/usr/share/emscripten/tools/file_packager.py")
+# The home screen's activities: their packs and icons, which the plan must hold.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import activities
 
 
 def read_plan(path):
@@ -93,7 +96,11 @@ def main():
             sys.exit(f"{tool} is needed to pack the page's pictures (apt-get install {package})")
 
     names = [p.name for p in args.data.iterdir() if p.is_file()]
-    packs = assign(read_plan(args.plan), names, args.plan)
+    plan = read_plan(args.plan)
+    problems = activities.plan_problems(activities.read(), plan)
+    if problems:
+        sys.exit("\n".join(f"{args.plan}: {p}" for p in problems))
+    packs = assign(plan, names, args.plan)
     harder = {name for files in list(packs.values())[:2] for name in files}
     pictures = args.work / "pictures"
     pictures.mkdir(parents=True, exist_ok=True)
@@ -120,6 +127,8 @@ def main():
             "name": pack,
             "file": target.name,
             "size": metadata["remote_package_size"],
+            # The page uses a pack only when its bytes have this digest.
+            "sha256": hashlib.sha256(target.read_bytes()).hexdigest(),
             "files": [[f["filename"], f["start"], f["end"]] for f in metadata["files"]],
         })
     (args.out / "packs.json").write_text(json.dumps({"packs": listing}, separators=(",", ":")) + "\n")

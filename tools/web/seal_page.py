@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Finishes a built page: the app icons for the manifest, the service
-worker's list of this build's files, and each file compressed beside it.
+worker's list of this build's files, each file compressed beside it, and
+the sizes of the code and the packs as sent in the list of packs.
 
     seal_page.py PAGE_DIR --worker platform/web/sw.js
 
@@ -25,6 +26,8 @@ ROOT = Path(__file__).resolve().parents[2]
 ICON_SIZES = (192, 512)
 # Not part of a build's set: the worker itself, the compressed copies and the licences (read online only).
 LEFT_OUT = ("sw.js", "licences/")
+# The page's list of packs, given the sizes as sent here.
+LISTING = "data/packs.json"
 
 
 def draw_icons(page):
@@ -58,7 +61,7 @@ def unpacked(target, brotli):
         return None
 
 
-def compress(page, names):
+def compress(page, names, prune=True):
     """NAME.gz and NAME.br beside each file where they save a twentieth.
     Brotli, which takes long on the large data packs, is tried only where
     gzip saves that much already (on pictures and sounds it gains no more
@@ -66,7 +69,7 @@ def compress(page, names):
     before) is kept."""
     brotli = shutil.which("brotli")
     wanted = set()
-    for name in names + ["sw.js"]:
+    for name in names:
         path = page / name
         data = path.read_bytes()
         for suffix in [".gz"] + ([".br"] if brotli else []):
@@ -83,9 +86,29 @@ def compress(page, names):
                 break
             target.write_bytes(packed)
             wanted.add(target)
+    if not prune:
+        return
     for old in list(page.rglob("*.br")) + list(page.rglob("*.gz")):
         if old not in wanted:
             old.unlink()
+
+
+def sent_size(path):
+    """Bytes on the wire: the file's smallest compressed copy, or the file."""
+    copies = [path.with_name(path.name + suffix) for suffix in (".br", ".gz")]
+    return min([path.stat().st_size] + [c.stat().st_size for c in copies if c.exists()])
+
+
+def note_sizes(page):
+    """The list of packs gets the code's size and what each file costs as
+    sent, so that the page's loading bar follows both by their bytes."""
+    path = page / LISTING
+    listing = json.loads(path.read_text())
+    for pack in listing["packs"]:
+        pack["sent"] = sent_size(page / "data" / pack["file"])
+    code = page / "toyphone.wasm"
+    listing["code"] = {"file": code.name, "size": code.stat().st_size, "sent": sent_size(code)}
+    path.write_text(json.dumps(listing, separators=(",", ":")) + "\n")
 
 
 def main():
@@ -94,6 +117,8 @@ def main():
     parser.add_argument("--worker", type=Path, required=True, help="the service worker's template")
     args = parser.parse_args()
     draw_icons(args.page)
+    compress(args.page, [name for name in build_files(args.page) if name != LISTING], prune=False)
+    note_sizes(args.page)
     files = build_files(args.page)
     build = hashlib.sha256(json.dumps(files, sort_keys=True).encode()).hexdigest()[:16]
     worker = args.worker.read_text()
@@ -102,7 +127,7 @@ def main():
             sys.exit(f"{args.worker}: no {key} to fill in")
         worker = worker.replace(key, value)
     (args.page / "sw.js").write_text(worker)
-    compress(args.page, list(files))
+    compress(args.page, list(files) + ["sw.js"])
     print(f"page build {build}: {len(files)} files")
 
 
