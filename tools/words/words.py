@@ -65,6 +65,8 @@ def update():
         if os.path.exists(path):
             subprocess.run(["msgmerge", "--quiet", "--update", "--backup=none", "--add-location=file",
                             path, TEMPLATE], check=True)
+            # Texts the sources no longer have go.
+            subprocess.run(["msgattrib", "--no-obsolete", "-o", path, path], check=True)
         else:
             subprocess.run(["msginit", "--no-translator", "--no-wrap", f"--locale={lang}.UTF-8", "-i", TEMPLATE,
                             "-o", path], check=True)
