@@ -62,8 +62,15 @@ class QuestionTest(unittest.TestCase):
     def state(self, window):
         return self.display.run("xprop", "-id", window, "WM_STATE")
 
+    def active(self):
+        return int(self.display.run("xprop", "-root", "_NET_ACTIVE_WINDOW").split()[-1], 16)
+
     def assert_plays_on(self):
         """A tap on the phone icon (design 220, 814 in the 540 x 720 window) opens the call screen."""
+        # (A click that gives the window manager's focus to a window is not passed on to it.)
+        self.display.run("xdotool", "windowactivate", self.window)
+        self.assertTrue(wait_until(lambda: self.active() == int(self.window), 5))
+        time.sleep(0.5)
         self.display.run("xdotool", "mousemove", "--window", self.window, str(round(220 / 768 * 540)),
                          str(round((1024 - 814) / 1024 * 720)), "click", "1")
         self.assertTrue(wait_until(lambda: "scene Calling_Screen" in self.log(), 5), self.log()[-400:])
@@ -81,8 +88,7 @@ class QuestionTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: "Normal" in self.state(self.window), 5))
         # Still up, in sight and chosen, to be answered: Stay, the wide button at its foot.
         self.assertIn("Normal", self.state(self.box))
-        active = lambda: self.display.run("xprop", "-root", "_NET_ACTIVE_WINDOW").split()[-1]
-        self.assertTrue(wait_until(lambda: int(active(), 16) == int(self.box), 5), "the question is not chosen")
+        self.assertTrue(wait_until(lambda: self.active() == int(self.box), 5), "the question is not chosen")
         geometry = self.display.run("xdotool", "getwindowgeometry", self.box)
         width, height = (int(v) for v in geometry.split("Geometry: ")[1].split()[0].split("x"))
         # (Once the window manager has settled the focus: a click while it moves is the focusing one.)
