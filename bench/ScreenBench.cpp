@@ -8,7 +8,9 @@
 //                  as a swap needs it. Only the swap's copy to the window
 //                  system is not in it. Second argument 1: a window whose
 //                  swaps lose its pixels, so each changed frame first copies
-//                  the kept picture back.
+//                  the kept picture back. Counted too: what the rasteriser is
+//                  asked to fill a shown frame, in window areas (layers'
+//                  pictures included), and its draw calls.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -123,6 +125,9 @@ void BM_IdleSecond(benchmark::State& state) {
     pacer.swapped();
     uint64_t frame = 0, wake = 0, shown = 0, composed = 0;
     long pixels = 0;
+    // What the rasteriser was asked to fill, in window areas and draws.
+    Renderer::instance().countFill(true);
+    double filled = 0.0, draws = 0.0;
     double cpu = 0.0;
     for (auto _ : state) {
         const double before = processCpuSeconds();
@@ -132,6 +137,9 @@ void BM_IdleSecond(benchmark::State& state) {
             ++composed;
             if (pacer.compose()) {
                 pixels += pacer.composer().lastDamagedPixels();
+                const FillCount& fill = Renderer::instance().fillThisFrame();
+                filled += fill.screen() + fill.targetPixels + fill.targetCleared;
+                draws += fill.draws;
                 ++shown;
                 // A swap waits for the frame to be drawn.
                 waitForGl();
@@ -149,6 +157,10 @@ void BM_IdleSecond(benchmark::State& state) {
     state.counters["wakes_per_s"] = static_cast<double>(composed) / seconds;
     state.counters["frames_per_s"] = static_cast<double>(shown) / seconds;
     state.counters["kpixels_per_frame"] = shown ? static_cast<double>(pixels) / 1000.0 / shown : 0.0;
+    const double window = static_cast<double>(pacer.composer().pixelWidth()) * pacer.composer().pixelHeight();
+    state.counters["areas_per_frame"] = shown && window > 0 ? filled / window / static_cast<double>(shown) : 0.0;
+    state.counters["draws_per_frame"] = shown ? draws / static_cast<double>(shown) : 0.0;
+    Renderer::instance().countFill(false);
     d->reset();
 }
 

@@ -1,5 +1,7 @@
 #include "shell/Main_Level_1.hpp"
 
+#include <algorithm>
+
 #include "app/Activities.hpp"
 #include "app/GameApp.hpp"
 #include "app/Globals.hpp"
@@ -31,6 +33,20 @@ const CloudPath kClouds[3] = {
     {{-40, 450}, 10.f, {1000, 440}, {-40, 440}},
 };
 
+// The icons stand in two columns of four, up the left one, then up the
+// right; more go on below them in fours, so that the first eight keep their
+// places under the top of the panel (where its opening glide ends).
+int iconColumn(size_t index) { return static_cast<int>(index / 4 % 2); }
+// Rows counted from the top of the panel.
+int iconRowFromTop(size_t index) {
+    return static_cast<int>(index < 8 ? 3 - index % 4 : index / 8 * 4 + index % 4);
+}
+int iconRows() {
+    int rows = 0;
+    for (size_t i = 0; i < kActivityCount; ++i) rows = std::max(rows, iconRowFromTop(i) + 1);
+    return rows;
+}
+
 }  // namespace
 
 Main_Level_1* Main_Level_1::create() { return createAndInit<Main_Level_1>(); }
@@ -61,11 +77,10 @@ bool Main_Level_1::init() {
     m_grass = fitSprite("Grass.png", 384, 60 - iphonePos);
     addChild(m_grass, 11);
 
-    // Two columns of icons, the left one filled first.
-    const int rows = static_cast<int>(kActivityCount + 1) / 2;
     m_panel = ScrollView::create();
     m_panel->setTouchEnabled(true);
-    m_panel->setInnerContainerSize(Size(768, 220.f + 320.f * static_cast<float>(rows)));
+    const float inner = 220.f + 320.f * static_cast<float>(iconRows());
+    m_panel->setInnerContainerSize(Size(768, inner));
     if (isIphone5) {
         m_panel->setContentSize(Size(768, 1350));
         m_panel->setPosition(Vec2(0, 70 - iphonePos));
@@ -84,8 +99,8 @@ bool Main_Level_1::init() {
         const Activity& activity = kActivities[i];
         Button* icon = Button::create(activity.icon);
         icon->setTag(activity.tag);
-        const int column = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
-        icon->setPosition(Vec2(220.f + 320.f * static_cast<float>(column), 250.f + 320.f * static_cast<float>(row)));
+        icon->setPosition(Vec2(220.f + 320.f * static_cast<float>(iconColumn(i)),
+                               inner - 290.f - 320.f * static_cast<float>(iconRowFromTop(i))));
         icon->addTouchEventListener(
             [this](Ref* sender, Button::TouchEventType type) { buttonPressed(sender, static_cast<int>(type)); });
         m_panel->addChild(icon);

@@ -13,8 +13,10 @@ both programs' CPU (user + system, from /proc) is read over --seconds and
 their frames counted (the game's through libtoyphone_swaps). The ringing is
 measured inside its first call, which rings 10 s after the call screen
 opens, for at most 9 s; the photo shoot once its petals have reached the
-bottom of the screen (9 s after it opens). Prints per pair and the median over the pairs: CPU
-in cores, frames a second and the ratio game / peer.
+bottom of the screen (9 s after it opens). Prints per pair, the median over
+the pairs and their range: CPU in cores of each program and of the X server
+while it ran, frames a second, the ratio game / peer, and the same ratio
+with the X server's share counted on both sides.
 """
 import argparse
 import os
@@ -30,6 +32,8 @@ import time
 
 DESIGN_W, DESIGN_H = 768.0, 1024.0
 TICKS = os.sysconf("SC_CLK_TCK")
+# The virtual display's process id, once it runs.
+SERVER = [0]
 
 
 def cpu_seconds(pid):
@@ -101,18 +105,20 @@ class Window:
 
 
 def measure(proc, seconds):
-    """CPU cores used over `seconds` from now; SIGUSR1 marks the start for the frame count."""
-    c0 = cpu_seconds(proc.pid)
+    """CPU cores used over `seconds` from now by the program and by the X
+    server meanwhile, and the program's frames a second; SIGUSR1 marks the
+    start for the frame count."""
+    c0, x0 = cpu_seconds(proc.pid), cpu_seconds(SERVER[0])
     t0 = time.monotonic()
     proc.send_signal(signal.SIGUSR1)
     time.sleep(seconds)
-    c1 = cpu_seconds(proc.pid)
+    c1, x1 = cpu_seconds(proc.pid), cpu_seconds(SERVER[0])
     t1 = time.monotonic()
     proc.send_signal(signal.SIGTERM)
     out, err = proc.communicate(timeout=20)
     m = re.search(r"(?:frames|swaps) (\d+) in ([\d.]+) s since the mark", out + err)
     fps = int(m.group(1)) / float(m.group(2)) if m and float(m.group(2)) > 0 else float("nan")
-    return (c1 - c0) / (t1 - t0), fps
+    return (c1 - c0) / (t1 - t0), (x1 - x0) / (t1 - t0), fps
 
 
 def run_game(build, swaps, env, screen, size, seconds, work):
@@ -163,24 +169,25 @@ def main():
     data = os.path.join(o.build, "data")
     # Room for the whole window: the game shrinks one that does not fit.
     xvfb, display = start_display(max(1024, int(size[0] / 0.95) + 64), int(size[1] / 0.9) + 64)
+    SERVER[0] = xvfb.pid
     env = dict(os.environ, DISPLAY=display)
     env.pop("SDL_VIDEODRIVER", None)
     work = tempfile.mkdtemp(prefix="toyphone-cpu-")
     try:
-        print("screen   pair  game cores  game fps  peer cores  peer fps  game/peer")
+        print("screen   pair  game cores  X server  game fps  peer cores  X server  peer fps  game/peer  with X")
         for screen in o.screens.split(","):
-            ratios, games, peers = [], [], []
+            rows = []
             for pair in range(o.pairs):
-                g, gfps = run_game(o.build, swaps, env, screen, size, o.seconds, work)
-                p, pfps = run_peer(peer, data, env, screen, size, o.seconds)
-                ratios.append(g / p)
-                games.append(g)
-                peers.append(p)
-                print("%-8s %4d  %10.3f  %8.1f  %10.3f  %8.1f  %9.3f" % (screen, pair + 1, g, gfps, p, pfps, g / p))
+                g, gx, gfps = run_game(o.build, swaps, env, screen, size, o.seconds, work)
+                p, px, pfps = run_peer(peer, data, env, screen, size, o.seconds)
+                rows.append((g, gx, gfps, p, px, pfps, g / p, (g + gx) / (p + px)))
+                print("%-8s %4d  %10.3f  %8.3f  %8.1f  %10.3f  %8.3f  %8.1f  %9.3f  %6.3f" % ((screen, pair + 1) + rows[-1]))
                 sys.stdout.flush()
-            print("%-8s  med  %10.3f  %8s  %10.3f  %8s  %9.3f" % (screen, statistics.median(games), "",
-                                                                   statistics.median(peers), "",
-                                                                   statistics.median(ratios)))
+            med = [statistics.median(r[k] for r in rows) for k in range(8)]
+            print("%-8s  med  %10.3f  %8.3f  %8.1f  %10.3f  %8.3f  %8.1f  %9.3f  %6.3f" % ((screen,) + tuple(med)))
+            print("%-8s range %21s  %8.1f  %29s  %6.3f-%.3f  %.3f-%.3f" % (
+                screen, "%.3f-%.3f" % (min(r[0] for r in rows), max(r[0] for r in rows)), min(r[2] for r in rows),
+                "", min(r[6] for r in rows), max(r[6] for r in rows), min(r[7] for r in rows), max(r[7] for r in rows)))
     finally:
         xvfb.terminate()
         xvfb.wait()

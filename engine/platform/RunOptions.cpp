@@ -128,8 +128,10 @@ const char* runOptionsHelp() {
            "  --clock HH:MM      a fixed start time for the phone's clock\n"
            "  --seed N           repeatable random numbers\n"
            "  --writable DIR     where Image_Save.png is written\n"
-           "  --skip-frames      with --headless: draw only the frames the window would (when something\n"
-           "                     changed) and shoot what it would show\n"
+           "  --skip-frames      with --headless: draw as the window does, only the frames it would (when\n"
+           "                     something changed) and only where they changed, and shoot what it would\n"
+           "                     show; slower headless than the default, which draws only the frames it\n"
+           "                     shoots\n"
            "  --help             print this help and exit\n"
            "  --version          print the version and exit\n";
 }

@@ -155,7 +155,9 @@ bool FrameComposer::compose(const PixelRect& viewport, int framebufferWidth, int
     m_valid = true;
     if (m_damage.empty()) return false;
     if (m_damage.size() == 1 && m_damage.front() == whole) {
-        r.drawRecord(record, 0, {});
+        // Without bands beside the frame one pass draws it all, which needs
+        // no clearing where opaque pictures cover it.
+        r.drawRecord(record, 0, record.area() == whole ? m_damage : std::vector<PixelRect>{});
     } else {
         show();
         r.drawRecord(record, 0, m_damage);

@@ -9,6 +9,8 @@ namespace {
 
 // A filtered picture partly hidden is drawn through at most this many scissors.
 constexpr size_t kMaxScissoredParts = 8;
+// Working out whether covers hide a pass gives up past this many pieces.
+constexpr size_t kMaxFragments = 64;
 
 // Sets the scissor of the target on top (none: no scissor).
 void setScissor(State& s, bool none, const PixelRect& r) {
@@ -81,6 +83,19 @@ void drawPlannedItem(State& s, const FrameRecord& record, const FramePlan& plan,
     queueVertices(s, glTex, tex, p.nearest, opaque, program, item.blend, item.quad.v);
 }
 
+// Whether opaque pictures of the frame cover every pixel of the pass.
+bool coveredWhole(const FramePlan& plan, const PixelRect& pass) {
+    std::vector<PixelRect> left{pass}, next;
+    for (const FramePlan::Cover& c : plan.covers) {
+        next.clear();
+        for (const PixelRect& r : left) subtract(r, c.rect, next);
+        left.swap(next);
+        if (left.empty()) return true;
+        if (left.size() > kMaxFragments) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 void drawPlannedFrame(State& s, const FrameRecord& record, const FramePlan& plan,
@@ -94,11 +109,8 @@ void drawPlannedFrame(State& s, const FrameRecord& record, const FramePlan& plan
     for (const PixelRect& pass : passes) {
         setScissor(s, everything, pass);
         // Everything is cleared, bands beside the frame included; a part
-        // needs no clearing where an opaque picture covers all of it.
-        const bool hidden = !everything && std::any_of(plan.covers.begin(), plan.covers.end(), [&](const auto& c) {
-            return contains(c.rect, pass);
-        });
-        if (!hidden) clearTarget(s, record.clearColor);
+        // needs no clearing where opaque pictures cover all of it.
+        if (everything || !coveredWhole(plan, pass)) clearTarget(s, record.clearColor);
         for (size_t i = 0; i < record.items.size(); ++i) {
             const DrawItem& item = record.items[i];
             const bool clipped = item.clip >= 0;

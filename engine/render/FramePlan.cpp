@@ -345,6 +345,8 @@ FramePlan planFrame(const FrameRecord& record, const std::vector<PlanPicture>& p
         const PlanPicture* tex = i < pictures.size() && pictures[i].coverage ? &pictures[i] : nullptr;
         const PixelRect clip = item.clip >= 0 ? record.clips[static_cast<size_t>(item.clip)] : whole;
         p.bounds = record.itemBounds(item);
+        // A picture that went during the frame is not drawn, so hides nothing.
+        if (item.serial == ~0ull) continue;
         p.nearest = tex && isPixelExact(item.quad, tex->width, tex->height, sx, sy);
         const bool opaqueTexture = !tex || (tex->coverage->known && tex->coverage->opaque);
         p.opaqueColour = allOpaqueColour(item.quad) && overBlend(item.blend);

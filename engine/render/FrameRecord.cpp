@@ -37,6 +37,37 @@ void subtract(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& ou
     if (i.x + i.w < a.x + a.w) out.push_back(PixelRect{i.x + i.w, i.y, a.x + a.w - (i.x + i.w), i.h});
 }
 
+double areaInside(const Vec2 corners[4], const PixelRect& clip) {
+    if (clip.empty()) return 0.0;
+    // The quad as a polygon around its edge, cut by the clip's four sides.
+    std::vector<Vec2> poly{corners[0], corners[1], corners[3], corners[2]}, next;
+    const float x0 = static_cast<float>(clip.x), x1 = static_cast<float>(clip.x + clip.w);
+    const float y0 = static_cast<float>(clip.y), y1 = static_cast<float>(clip.y + clip.h);
+    auto cut = [&](auto inside, auto cross) {
+        next.clear();
+        for (size_t i = 0; i < poly.size(); ++i) {
+            const Vec2& a = poly[i];
+            const Vec2& b = poly[(i + 1) % poly.size()];
+            if (inside(a)) next.push_back(a);
+            if (inside(a) != inside(b)) next.push_back(cross(a, b));
+        }
+        poly.swap(next);
+    };
+    auto atX = [](const Vec2& a, const Vec2& b, float x) { return Vec2(x, a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)); };
+    auto atY = [](const Vec2& a, const Vec2& b, float y) { return Vec2(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y), y); };
+    cut([&](const Vec2& p) { return p.x >= x0; }, [&](const Vec2& a, const Vec2& b) { return atX(a, b, x0); });
+    cut([&](const Vec2& p) { return p.x <= x1; }, [&](const Vec2& a, const Vec2& b) { return atX(a, b, x1); });
+    cut([&](const Vec2& p) { return p.y >= y0; }, [&](const Vec2& a, const Vec2& b) { return atY(a, b, y0); });
+    cut([&](const Vec2& p) { return p.y <= y1; }, [&](const Vec2& a, const Vec2& b) { return atY(a, b, y1); });
+    double twice = 0.0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Vec2& a = poly[i];
+        const Vec2& b = poly[(i + 1) % poly.size()];
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::fabs(twice) / 2.0;
+}
+
 Rect boxOf(const Quad& q) {
     float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
     for (const QuadVertex& v : q.v) {

@@ -39,6 +39,9 @@ PixelRect bounds(const PixelRect& a, const PixelRect& b);
 bool contains(const PixelRect& outer, const PixelRect& inner);
 // a without b, appended to out: up to four rectangles.
 void subtract(const PixelRect& a, const PixelRect& b, std::vector<PixelRect>& out);
+// The area of the quad with these corners (pixels, in the order of Quad's
+// corners) inside clip: what rasterising it fills.
+double areaInside(const Vec2 corners[4], const PixelRect& clip);
 
 // A quad handed to the screen during a frame.
 struct DrawItem {
@@ -71,6 +74,20 @@ struct FrameRecord : PixelMapping {
     PixelRect area() const { return PixelRect{originX, originY, pixelWidth, pixelHeight}; }
     // The pixels a quad may touch: its box, one pixel wider, inside its clip and the frame.
     PixelRect itemBounds(const DrawItem& item) const;
+};
+
+// What drawing asked of the rasteriser since the count was reset: draw
+// calls, and pixels filled by quads (inside their scissor and viewport) and
+// by clears, into the window's framebuffer and into any other target.
+struct FillCount {
+    uint32_t draws = 0;
+    double screenPixels = 0;
+    double screenCleared = 0;
+    double targetPixels = 0;
+    double targetCleared = 0;
+    // Pixels copied from a framebuffer into a texture.
+    double copied = 0;
+    double screen() const { return screenPixels + screenCleared; }
 };
 
 // What a group (see Renderer::beginGroup) recorded: its quads in runs, in

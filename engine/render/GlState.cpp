@@ -100,6 +100,28 @@ bool linkProgram(Program& out, const char* vertexSource, const char* fragmentSou
     return true;
 }
 
+// The pixels drawing into the target on top can reach: its viewport, inside its scissor.
+PixelRect reach(const Target& t) {
+    const PixelRect viewport{t.originX, t.originY, t.pixelWidth, t.pixelHeight};
+    return t.scissors.empty() ? viewport : intersect(viewport, t.scissors.back());
+}
+
+void countBatch(State& s) {
+    const Target& t = s.targets.back();
+    const PixelRect clip = reach(t);
+    const float sx = static_cast<float>(t.pixelWidth) / t.worldWidth;
+    const float sy = static_cast<float>(t.pixelHeight) / t.worldHeight;
+    double filled = 0.0;
+    for (size_t q = 0; q + 4 <= s.vertices.size(); q += 4) {
+        Vec2 corners[4];
+        for (int k = 0; k < 4; ++k)
+            corners[k] = Vec2(static_cast<float>(t.originX) + s.vertices[q + k].x * sx,
+                              static_cast<float>(t.originY) + s.vertices[q + k].y * sy);
+        filled += areaInside(corners, clip);
+    }
+    (t.framebuffer == 0 ? s.fill.screenPixels : s.fill.targetPixels) += filled;
+}
+
 }  // namespace
 
 #ifndef NDEBUG
@@ -256,6 +278,11 @@ void applyTarget(State& s) {
 
 void clearTarget(State& s, const Color4F& color) {
     applyTarget(s);
+    if (s.countFill && !s.targets.empty()) {
+        // Counted inside the viewport (bands beside a letterboxed frame are left out).
+        const Target& t = s.targets.back();
+        (t.framebuffer == 0 ? s.fill.screenCleared : s.fill.targetCleared) += static_cast<double>(reach(t).area());
+    }
     // Targets hold premultiplied colour.
     GL_CHECK(glClearColor(color.r * color.a, color.g * color.a, color.b * color.a, color.a));
     GL_CHECK(glClear(GL_COLOR_BUFFER_BIT));
@@ -308,6 +335,10 @@ void flushBatch(State& s) {
     GL_CHECK(glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(QuadVertex, x)));
     GL_CHECK(glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, base + offsetof(QuadVertex, u)));
     GL_CHECK(glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, base + offsetof(QuadVertex, r)));
+    if (s.countFill) {
+        ++s.fill.draws;
+        countBatch(s);
+    }
     GLsizei count = static_cast<GLsizei>(s.vertices.size() / 4 * 6);
     GL_CHECK(glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_SHORT, nullptr));
     s.streamOffset += bytes;

@@ -75,6 +75,9 @@ struct State {
     // Groups being recorded inside the frame, innermost last.
     std::vector<GroupRecord> groups;
     uint32_t drawCalls = 0;
+    // Counted only when asked (tests, benchmarks, the fill trace).
+    bool countFill = false;
+    FillCount fill;
 
     // What GL currently has set; -1 / invalid values force the next call.
     GLuint boundTexture = ~0u;

@@ -79,6 +79,7 @@ void Renderer::beginRecording(int x, int y, int fbWidth, int fbHeight, float des
     screen.recording = true;
     s.targets.push_back(screen);
     s.drawCalls = 0;
+    s.fill = FillCount();
     s.groups.clear();
     FrameRecord& r = s.record;
     r.items.clear();
@@ -169,6 +170,7 @@ void Renderer::copyToTexture(uint32_t framebufferId, const Texture& texture, con
     bindFramebuffer(s, framebufferId);
     bindTexture(texture.glId());
     GL_CHECK(glCopyTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.x, area.y, area.w, area.h));
+    if (s.countFill) s.fill.copied += static_cast<double>(area.area());
 }
 
 void Renderer::drawQuad(const Texture* texture, const Quad& quad, const BlendFunc& blend) {
@@ -216,6 +218,10 @@ void Renderer::drawQuad(const Texture* texture, const Quad& quad, const BlendFun
 void Renderer::flush() { flushBatch(state()); }
 
 uint32_t Renderer::drawCallsThisFrame() const { return state().drawCalls; }
+
+void Renderer::countFill(bool on) { state().countFill = on; }
+
+const FillCount& Renderer::fillThisFrame() const { return state().fill; }
 
 bool Renderer::beginGroup() {
     State& s = state();

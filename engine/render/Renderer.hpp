@@ -77,6 +77,11 @@ public:
                     const FramePlan& plan);
     void flush();
     uint32_t drawCallsThisFrame() const;
+    // What the rasteriser was asked to fill since the current frame began
+    // recording (its layers' pictures brought up to date included), when
+    // counting is on; counting costs a little per quad.
+    void countFill(bool on);
+    const FillCount& fillThisFrame() const;
 
     // Clipping to a world rectangle; nested rectangles intersect.
     void pushScissor(const Rect& worldRect);

@@ -65,6 +65,13 @@
   // --- The game's command line, from the page's address: a tour and its
   // fixed clock and seed, as the desktop program takes them. The canvas
   // fills the window; the game shows its frame in it letterboxed.
+  const touchScreen = matchMedia('(pointer: coarse)').matches;
+  // Where the game may draw: the window but for a notch or rounded corners.
+  const safeAreaBox = document.getElementById('safe-area');
+  function safeArea() {
+    const box = safeAreaBox.getBoundingClientRect();
+    return box.width > 0 && box.height > 0 ? box : {left: 0, top: 0, width: innerWidth, height: innerHeight};
+  }
   const args = [];
   if (params.has('clock')) args.push('--clock', params.get('clock'));
   if (params.has('seed')) args.push('--seed', params.get('seed'));
@@ -76,11 +83,15 @@
 
   // A portrait window is the phone's screen: the game is laid out for its
   // shape in device pixels (tall screens get their own layout), as --size
-  // lays out the desktop program. Anything else keeps the usual 3:4 frame.
-  // The shape is taken once: a later turn or resize letterboxes it.
+  // lays out the desktop program. A phone held sideways from the start is
+  // laid out as it is held upright, and shown turned (below). Anything else
+  // keeps the usual 3:4 frame. The shape is taken once: a later resize
+  // letterboxes it, a later turn of a phone turns it.
   function frameSize() {
     const ratio = window.devicePixelRatio || 1;
-    let width = Math.round(innerWidth * ratio), height = Math.round(innerHeight * ratio);
+    const area = safeArea();
+    let width = Math.round(area.width * ratio), height = Math.round(area.height * ratio);
+    if (touchScreen && width > height && shownShare(768, 1024, width, height) < 0.5) [width, height] = [height, width];
     if (!(width > 0 && width < height)) return null;
     const largest = 16384;  // what --size takes
     if (height > largest) {
@@ -89,6 +100,89 @@
     }
     return [width, height];
   }
+
+  // The share of a width x height window that a frame of that shape covers, letterboxed.
+  function shownShare(frameWidth, frameHeight, width, height) {
+    const scale = Math.min(width / frameWidth, height / frameHeight);
+    return (frameWidth * scale * frameHeight * scale) / (width * height);
+  }
+
+  // --- Sideways: a phone turned on its side, whose browser does not hold the
+  // screen upright (full screen asks it to, below), shows the game turned a
+  // quarter back, so that it stays as it was on the phone's glass and fills
+  // the window again. Only where the upright game would cover less than half
+  // of it; a mouse's window is never turned. The canvas keeps its upright
+  // size for the game (its box as the game asks for it is the unturned one),
+  // and every touch and click is turned back before the game reads it.
+  let turn = 0;  // degrees the canvas is turned on the page: 0, 90 or -90
+  function wantedTurn(area) {
+    const [width, height] = frame || [768, 1024];
+    if (!touchScreen || area.width <= area.height) return 0;
+    const upright = shownShare(width, height, area.width, area.height);
+    if (upright >= 0.5 || shownShare(width, height, area.height, area.width) <= upright) return 0;
+    // The screen's angle is how far the phone was turned anticlockwise: turn back the other way.
+    const angle = screen.orientation ? screen.orientation.angle : window.orientation;
+    return angle === 270 || angle === -90 ? 90 : -90;
+  }
+
+  let middle = [0, 0];  // the safe area's middle, which the canvas turns about
+  function layOut() {
+    const area = safeArea();
+    turn = wantedTurn(area);
+    middle = [area.left + area.width / 2, area.top + area.height / 2];
+    const style = canvas.style;
+    if (!turn) {
+      style.left = style.top = style.right = style.bottom = style.width = style.height = style.transform = '';
+      return;
+    }
+    style.right = style.bottom = 'auto';
+    style.width = area.height + 'px';
+    style.height = area.width + 'px';
+    style.left = middle[0] - area.height / 2 + 'px';
+    style.top = middle[1] - area.width / 2 + 'px';
+    style.transform = 'rotate(' + turn + 'deg)';
+  }
+
+  const boxOnPage = canvas.getBoundingClientRect.bind(canvas);
+  canvas.getBoundingClientRect = () => {
+    if (!turn) return boxOnPage();
+    const width = canvas.offsetWidth, height = canvas.offsetHeight;
+    const left = middle[0] - width / 2, top = middle[1] - height / 2;
+    return {left, top, width, height, x: left, y: top, right: left + width, bottom: top + height};
+  };
+
+  // Where a point of the page lies on the canvas before its turn.
+  function unturned(x, y) {
+    const [mx, my] = middle, dx = x - mx, dy = y - my;
+    return turn === -90 ? [mx - dy, my + dx] : [mx + dy, my - dx];
+  }
+
+  function unturnTouches(list) {
+    return Array.from(list, (t) => {
+      const [x, y] = unturned(t.clientX, t.clientY);
+      return {identifier: t.identifier, clientX: x, clientY: y, pageX: x, pageY: y, screenX: t.screenX,
+              screenY: t.screenY, target: t.target};
+    });
+  }
+
+  // Before anyone else on the page hears the event (the game's handlers are on the canvas and the document).
+  const turnedEvents = ['mousedown', 'mousemove', 'mouseup', 'mouseenter', 'mouseleave', 'wheel', 'touchstart',
+                        'touchmove', 'touchend', 'touchcancel'];
+  turnedEvents.forEach((type) => window.addEventListener(type, (event) => {
+    if (!turn) return;
+    const own = (name, value) => Object.defineProperty(event, name, {value, configurable: true});
+    if (event.changedTouches) {
+      for (const name of ['touches', 'changedTouches', 'targetTouches']) own(name, unturnTouches(event[name]));
+    } else {
+      const [x, y] = unturned(event.clientX, event.clientY);
+      own('clientX', x);
+      own('clientY', y);
+    }
+  }, true));
+  // Before the game's own resize handler, which reads the canvas's box.
+  window.addEventListener('resize', layOut);
+  if (screen.orientation) screen.orientation.addEventListener('change', layOut);
+  layOut();
 
   function showFailure(text) {
     loading.hidden = false;
@@ -104,16 +198,21 @@
 
   // --- Sound: browsers keep audio silent until the first touch, click or
   // key. The game's mixer does not advance meanwhile, so the music and any
-  // effect asked for before then start late rather than never.
+  // effect asked for before then start late rather than never. WebKit takes
+  // sound only from a touch's end, and once it has, from a sound started
+  // there (a silent one does); it also stops the sound when a call or
+  // another app takes it (the next touch starts it again).
   const unlockEvents = ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'keydown'];
-  function unlockAudio() {
+  function unlockAudio(event) {
     const context = Module.SDL2 && Module.SDL2.audioContext;
-    if (!context) return;
-    if (context.state === 'running') {
-      unlockEvents.forEach((e) => document.removeEventListener(e, unlockAudio, true));
-      return;
+    if (!context || context.state === 'running') return;
+    if (event && (event.type === 'touchend' || event.type === 'pointerup')) {
+      const silence = context.createBufferSource();
+      silence.buffer = context.createBuffer(1, 1, context.sampleRate);
+      silence.connect(context.destination);
+      silence.start(0);
     }
-    context.resume().then(unlockAudio, () => {});
+    context.resume().catch(() => {});
   }
   unlockEvents.forEach((e) => document.addEventListener(e, unlockAudio, true));
 
@@ -547,7 +646,8 @@
   // home screen have their packs: on a slow line they would hold them up.
   function offerInstalling() {
     if (document.querySelector('link[rel="manifest"]')) return;
-    const links = [['manifest', 'manifest.webmanifest'], ['icon', 'icon-192.png']];
+    const links = [['manifest', 'manifest.webmanifest'], ['icon', 'icon-192.png'],
+                   ['apple-touch-icon', 'apple-touch-icon.png']];
     for (const [rel, href] of links) {
       const old = document.querySelector('link[rel="' + rel + '"]');
       if (old) old.remove();
@@ -570,14 +670,16 @@
   // The splash picture as the game will draw it: over the frame, squeezed on tall screens.
   function showSplash(picture) {
     const [width, height] = frame || [768, 1024];
-    const scale = Math.min(innerWidth / width, innerHeight / height);
+    const area = safeArea();
+    const [areaWidth, areaHeight] = turn ? [area.height, area.width] : [area.width, area.height];
+    const scale = Math.min(areaWidth / width, areaHeight / height);
     const w = Math.round(width * scale), h = Math.round(height * scale);
     const tall = Math.min(width, height) / Math.max(width, height) <= 0.7;
-    splash.style.left = Math.floor((innerWidth - w) / 2) + 'px';
-    splash.style.top = Math.floor((innerHeight - h) / 2) + 'px';
+    splash.style.left = Math.floor(middle[0] - w / 2) + 'px';
+    splash.style.top = Math.floor(middle[1] - h / 2) + 'px';
     splash.style.width = w + 'px';
     splash.style.height = h + 'px';
-    splash.style.transform = tall ? 'scaleY(0.75)' : '';
+    splash.style.transform = (turn ? 'rotate(' + turn + 'deg) ' : '') + (tall ? 'scaleY(0.75)' : '');
     splash.src = URL.createObjectURL(new Blob([picture]));
     splash.decode().then(() => {
       loading.classList.add('splash');
@@ -625,18 +727,19 @@
   // key. An entry of the page's own is kept in history in front of the game:
   // going back from it presses the back key, and the page is left only when
   // the grown-up gate that the back key opens on the home screen is passed.
-  // (Browsers skip entries made before the first touch, so it is made then.)
+  // It is made at the start, and again at the first touch: browsers that
+  // skip entries made before any touch (and the one they were made from)
+  // keep that one. A phone's back is also a close request, which a close
+  // watcher hears before any touch too (a watcher closed by it is set
+  // again); the Escape key is one as well, and the game has that already.
   let guarded = false;
   let browserBack = false;
-  function guardHistory() {
-    if (guarded || tour !== null) return;
-    guarded = true;
-    history.pushState({toyphone: 'back'}, '');
+  // Entries of the page's own in front of the one it was opened at.
+  const depth = () => (history.state && history.state.toyphone === 'back' ? history.state.depth : 0);
+  function guard() {
+    history.pushState({toyphone: 'back', depth: depth() + 1}, '');
   }
-  ['pointerdown', 'touchend', 'keydown'].forEach((e) => document.addEventListener(e, guardHistory, true));
-  window.addEventListener('popstate', () => {
-    if (!guarded) return;
-    history.pushState({toyphone: 'back'}, '');
+  function pressBack() {
     if (gateState) {
       closeGate(false);
     } else if (Module._toyphone_back) {
@@ -644,7 +747,39 @@
       Module._toyphone_back();
       setTimeout(() => { browserBack = false; }, 1000);
     }
+  }
+  if (tour === null) {
+    guarded = true;
+    guard();
+    const guardTouched = () => {
+      ['pointerdown', 'touchend', 'keydown'].forEach((e) => document.removeEventListener(e, guardTouched, true));
+      if (guarded) guard();
+    };
+    ['pointerdown', 'touchend', 'keydown'].forEach((e) => document.addEventListener(e, guardTouched, true));
+  }
+  window.addEventListener('popstate', () => {
+    if (!guarded) return;
+    guard();
+    pressBack();
   });
+  let escapeAt = -Infinity;
+  window.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape') escapeAt = performance.now();
+  }, true);
+  function watchForClose() {
+    if (tour !== null || typeof CloseWatcher !== 'function') return;
+    let watcher;
+    try {
+      watcher = new CloseWatcher();
+    } catch (error) {
+      return;
+    }
+    watcher.addEventListener('close', () => {
+      if (performance.now() - escapeAt > 500) pressBack();
+      watchForClose();
+    });
+  }
+  watchForClose();
 
   // Leaving: after the browser's back, to the page before this one (starting
   // this one again where there is none); after the game's back key, to the
@@ -652,7 +787,7 @@
   function leave(fromBrowser) {
     if (fromBrowser) {
       guarded = false;
-      history.go(-2);
+      history.go(-depth() - 1);
       setTimeout(() => location.replace(location.pathname), 1000);
     } else {
       location.replace(location.pathname);
@@ -672,13 +807,23 @@
       logLine('screen kept awake');
     }, () => {});
   }
+  // An installed app has its screen already; an iPhone has no full-screen
+  // call at all (an iPad has it under WebKit's own name). In full screen the
+  // screen is held upright where the browser allows.
   function fillScreen() {
     document.removeEventListener('pointerup', fillScreen, true);
     keepAwake();
     const root = document.documentElement;
-    if (tour !== null || document.fullscreenElement || !root.requestFullscreen ||
-        !matchMedia('(pointer: coarse)').matches) return;
-    root.requestFullscreen({navigationUI: 'hide'}).then(() => logLine('full screen'), () => {});
+    const request = root.requestFullscreen || root.webkitRequestFullscreen;
+    const installed = navigator.standalone || matchMedia('(display-mode: fullscreen), (display-mode: standalone)').matches;
+    if (tour !== null || document.fullscreenElement || document.webkitFullscreenElement || !request || installed ||
+        !touchScreen) return;
+    Promise.resolve(request.call(root, {navigationUI: 'hide'})).then(() => {
+      logLine('full screen');
+      if (screen.orientation && screen.orientation.lock) {
+        screen.orientation.lock('portrait').then(() => logLine('held upright'), () => {});
+      }
+    }, () => {});
   }
   document.addEventListener('pointerup', fillScreen, true);
   document.addEventListener('visibilitychange', () => {
@@ -771,6 +916,8 @@
   };
 
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
+  // WebKit zooms on a pinch whatever the viewport says; two fingers are the child's.
+  document.addEventListener('gesturestart', (event) => event.preventDefault());
   canvas.addEventListener('webglcontextlost', (event) => {
     event.preventDefault();
     showFailure(text('drawingTaken'));

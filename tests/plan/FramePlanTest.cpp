@@ -117,6 +117,35 @@ TEST(PixelRects, ItemBoundsReachAPixelOutInsideTheClipAndTheFrame) {
     EXPECT_EQ(f.record.itemBounds(f.record.items[2]), f.record.area());
 }
 
+TEST(PixelRects, AQuadFillsItsAreaInsideTheClip) {
+    auto corners = [](const Quad& q) {
+        std::vector<Vec2> c;
+        for (const QuadVertex& v : q.v) c.emplace_back(v.x, v.y);
+        return c;
+    };
+    const PixelRect clip{0, 0, 100, 100};
+    const struct {
+        const char* name;
+        Quad quad;
+        double area;
+    } cases[] = {
+        {"inside", upright(10, 10, 20, 30), 600.0},
+        {"half out on the left", upright(-10, 10, 20, 30), 300.0},
+        {"over all of it", upright(-50, -50, 300, 300), 10000.0},
+        {"outside", upright(120, 10, 20, 30), 0.0},
+        {"turned inside", turned(50, 50, 20, 30), 1600.0},
+        // A diamond whose edges pass just outside the clip's corners.
+        {"turned over all of it", turned(50, 50, 71, 45), 10000.0},
+        {"turned across a corner", turned(0, 0, 10, 45), 100.0},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Vec2> k = corners(c.quad);
+        EXPECT_NEAR(areaInside(k.data(), clip), c.area, 0.05) << c.name;
+    }
+    const std::vector<Vec2> k = corners(upright(10, 10, 20, 30));
+    EXPECT_EQ(areaInside(k.data(), PixelRect()), 0.0);
+}
+
 TEST(FramePlan, AnOpaquePictureHidesWhatWasDrawnBeforeItNotAfter) {
     Frame f(100);
     const size_t back = f.add(upright(0, 0, 100, 100));

@@ -1,9 +1,14 @@
-// The call screen's timeline as a child lives it, and the sound action's
-// start/stop semantics inside sequences and repeats.
+// The call screen's timeline as a child lives it, the sound action's
+// start/stop semantics inside sequences and repeats, and what a ringing
+// frame asks of the rasteriser.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "activities/calls/Calling_Screen.hpp"
 #include "app/SoundAction.hpp"
+#include "engine/platform/FramePacer.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/scene/RenderTexture.hpp"
 #include "engine/widgets/MenuItemImage.hpp"
 #include "shell/SettingPanel.hpp"
@@ -308,4 +313,37 @@ TEST_F(Calling, ALongNumberKeepsToItsLineAndShowsItsNewestDigits) {
     EXPECT_NE(pixels(), after);
     EXPECT_EQ(display->getString().size(), 32u);
     EXPECT_EQ(display->getString().back(), '#');
+}
+
+TEST_F(Calling, ARingingFrameFillsAtMostTwoWindowAreasAndNeedsNoClear) {
+    open();
+    step(10.1);
+    ASSERT_TRUE(ringing());
+    Renderer& r = Renderer::instance();
+    const Image before = r.readPixels(768, 1024);
+    // Whatever the framebuffer held, the frames come out the same: nothing
+    // under the opaque backdrop needed clearing.
+    r.beginFrame(768, 1024, 768, 1024, Color4F(1, 0, 1, 1));
+    r.endFrame();
+    FramePacer pacer(1.0 / 60.0);
+    r.countFill(true);
+    const double window = 768.0 * 1024.0;
+    double most = 0.0;
+    for (int i = 0; i < 60; ++i) {
+        step(1.0 / 60.0);
+        ASSERT_TRUE(pacer.compose()) << i;
+        const FillCount& fill = r.fillThisFrame();
+        EXPECT_EQ(fill.screenCleared, 0.0) << i;
+        // The first frame draws the layers' pictures too.
+        if (i > 0) most = std::max(most, fill.screen() + fill.targetPixels + fill.targetCleared);
+    }
+    r.countFill(false);
+    const Image composed = r.readPixels(768, 1024);
+    Director::getInstance()->drawScene();
+    EXPECT_EQ(composed.rgba, r.readPixels(768, 1024).rgba);
+    EXPECT_NE(composed.rgba, before.rgba);
+    // The backdrop where the turned phone leaves it, the phone's picture once,
+    // the breathing caller and the name over it.
+    EXPECT_GT(most, 1.0 * window);
+    EXPECT_LE(most, 2.0 * window);
 }

@@ -15,6 +15,8 @@ import tempfile
 import threading
 import time
 
+from engines import Engine, ProtocolError
+
 
 def find_chromium():
     for name in ("chromium", "chromium-browser"):
@@ -24,15 +26,20 @@ def find_chromium():
     return None
 
 
-class ProtocolError(RuntimeError):
-    pass
+def screen_orientation(angle):
+    """Emulation.setDeviceMetricsOverride's words for a phone turned by that angle (None: as it comes)."""
+    if angle is None:
+        return {}
+    kinds = {0: "portraitPrimary", 90: "landscapePrimary", 180: "portraitSecondary", 270: "landscapeSecondary"}
+    return {"screenOrientation": {"type": kinds[angle], "angle": angle}}
 
 
-class Browser:
+class Browser(Engine):
     """One headless browser with one page of the given viewport size (CSS
-    pixels; a phone: scale 3, mobile, with touch)."""
+    pixels; a phone: scale 3, mobile, with touch; angle: how far the phone
+    was turned anticlockwise, 90 or 270 for one held sideways)."""
 
-    def __init__(self, width, height, chromium=None, extra_flags=(), scale=1, mobile=False):
+    def __init__(self, width, height, chromium=None, extra_flags=(), scale=1, mobile=False, angle=None):
         self.profile = tempfile.mkdtemp(prefix="toyphone-chromium-")
         self.downloads = os.path.join(self.profile, "downloads")
         os.mkdir(self.downloads)
@@ -73,7 +80,7 @@ class Browser:
         self.page("Page.enable")
         self.page("Runtime.enable")
         self.page("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
-                  mobile=mobile)
+                  mobile=mobile, **screen_orientation(angle))
         if mobile:
             self.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         self.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
@@ -127,26 +134,14 @@ class Browser:
     def page(self, method, **params):
         return self.call(method, session=self.session, **params)
 
+    def navigate(self, url):
+        self.page("Page.navigate", url=url)
+
     def evaluate(self, expression):
         result = self.page("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
         if "exceptionDetails" in result:
             raise ProtocolError(f"{expression}: {result['exceptionDetails'].get('text')}")
         return result["result"].get("value")
-
-    def wait_for(self, expression, timeout=60, poll=0.02):
-        """Polls until the expression is truthy; returns its value."""
-        deadline = time.monotonic() + timeout
-        while True:
-            try:
-                value = self.evaluate(expression)
-            except ProtocolError:
-                # A page that is navigating has no document to ask for a moment.
-                value = None
-            if value:
-                return value
-            if time.monotonic() > deadline:
-                raise TimeoutError(f"waited {timeout} s for {expression}\n" + "\n".join(self.console[-20:]))
-            time.sleep(poll)
 
     def screenshot(self, clip=None):
         params = {"format": "png"}

@@ -34,6 +34,20 @@ def rgb_of_png(png):
         return rgb(f.name)
 
 
+def size_of_png(png):
+    """size() of PNG bytes in memory."""
+    with tempfile.NamedTemporaryFile(suffix=".png") as f:
+        f.write(png)
+        f.flush()
+        return size(f.name)
+
+
+def crop_png(png, x, y, width, height):
+    """The rectangle of PNG bytes at x, y (top left), as PNG bytes."""
+    return subprocess.run([_convert(), "png:-", "-crop", f"{width}x{height}+{x}+{y}", "+repage", "png:-"],
+                          input=png, check=True, stdout=subprocess.PIPE).stdout
+
+
 class Difference:
     """How far two pictures of the same size are apart.
 

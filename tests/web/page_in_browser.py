@@ -23,16 +23,19 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "web"))
+import engines  # noqa: E402
 import images  # noqa: E402
 import serve  # noqa: E402
 import tour_in_browser  # noqa: E402
-from browser import Browser, ProtocolError  # noqa: E402
+from browser import Browser, ProtocolError, screen_orientation  # noqa: E402
 
 ROOT = Path(__file__).resolve().parents[2]
 PAGE_DIR = None
 NATIVE = None
 # A phone held upright: 390 x 844 CSS pixels at scale 3, with touch.
 PHONE = {"width": 390, "height": 844, "scale": 3, "mobile": True}
+# The same phone turned anticlockwise.
+SIDEWAYS = {"width": 844, "height": 390, "scale": 3, "mobile": True, "angle": 90}
 WORDS = ["zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"]
 # Design points (origin bottom left) of what the tests press.
 PHONE_ICON = (220, 814)
@@ -57,7 +60,7 @@ STREAM_ORDER = ["start", "home", "frame", "calls", "magic", "memory", "jigsaw", 
 PHONE_LINE = (1.6e6, 150)
 
 
-class PageTest(unittest.TestCase):
+class PageTest(engines.PageLines, unittest.TestCase):
     """What the groups below share: the page served, and the ways a person uses it."""
 
     @classmethod
@@ -77,18 +80,6 @@ class PageTest(unittest.TestCase):
         browser.wait_for("window.toyphone && toyphone.firstFrameAt")
         return browser
 
-    def wait_for_line(self, browser, pattern, after=0, timeout=10):
-        """Index of the first page log line from `after` on that matches."""
-        expression = (f"(() => {{ const i = toyphone.lines.findIndex((l, i) => i >= {after} && "
-                      f"/{pattern}/.test(l)); return i < 0 ? null : i + 1; }})()")
-        return browser.wait_for(expression, timeout=timeout) - 1
-
-    def home_at_rest(self, browser):
-        """Index of the home screen's scene line, once its icons' opening glide is over."""
-        home = self.wait_for_line(browser, "scene Main_Level_1")
-        time.sleep(1.6)
-        return home
-
     def open_screen(self, icon, scene):
         """A page showing the screen of that home icon."""
         browser = self.open(768, 1024)
@@ -96,9 +87,6 @@ class PageTest(unittest.TestCase):
         self.click(browser, icon)
         self.wait_for_line(browser, f"scene {scene}")
         return browser
-
-    def lines(self, browser):
-        return browser.evaluate("toyphone.lines.length")
 
     def viewport(self, browser, frame=(768, 1024)):
         """Where the game shows its frame (768 x 1024 unless the page laid it
@@ -255,6 +243,14 @@ class LayoutTest(PageTest):
         difference = images.Difference(str(out / "native" / "home.png"), str(out / "web" / "home.png"),
                                        tour_in_browser.TOLERANCE)
         self.assertLessEqual(difference.mismatched, tour_in_browser.ALLOWED_SHARE * 1170 * 2532, difference)
+        # Held sideways from the start: laid out as held upright, and shown turned back a quarter.
+        tour_in_browser.run_web(PAGE_DIR, tour, out / "sideways", 60, SIDEWAYS)
+        self.assertEqual(images.size(str(out / "sideways" / "home.png")), (2532, 1170))
+        subprocess.run(["convert", str(out / "sideways" / "home.png"), "-rotate", "90", str(out / "turned.png")],
+                       check=True)
+        difference = images.Difference(str(out / "native" / "home.png"), str(out / "turned.png"),
+                                       tour_in_browser.TOLERANCE)
+        self.assertLessEqual(difference.mismatched, tour_in_browser.ALLOWED_SHARE * 1170 * 2532, difference)
 
         # A finger on the magic picture's icon, where the tall layout draws it, opens it.
         browser = self.open(**PHONE)
@@ -263,6 +259,53 @@ class LayoutTest(PageTest):
         mark = self.lines(browser)
         self.touch(browser, (220, 610), frame=(1170, 2532))
         self.wait_for_line(browser, "scene Magic_Draw", after=mark)
+
+
+    def test_a_phone_turned_sideways_shows_the_game_turned_back_and_whole(self):
+        # Laid out upright, then turned anticlockwise; a browser that does not hold the screen upright
+        # (not in full screen) turns the window with it.
+        browser = self.open(**PHONE)
+        self.home_at_rest(browser)
+        upright = browser.screenshot()
+        self.turn(browser, SIDEWAYS)
+        browser.wait_for("innerWidth === 844 && canvas.width === 1170 && canvas.height === 2532")
+        time.sleep(0.5)
+        out = Path(tempfile.mkdtemp(prefix="toyphone-sideways-"))
+        self.addCleanup(shutil.rmtree, out, ignore_errors=True)
+        (out / "upright.png").write_bytes(upright)
+        (out / "sideways.png").write_bytes(browser.screenshot())
+        self.assertEqual(images.size(str(out / "sideways.png")), (2532, 1170))
+        # The whole window is the game, turned back a quarter: as it was on the phone's glass (but for
+        # the clouds, which drift meanwhile: a game turned the wrong way or moved differs almost everywhere).
+        subprocess.run(["convert", str(out / "sideways.png"), "-rotate", "90", str(out / "back.png")], check=True)
+        difference = images.Difference(str(out / "upright.png"), str(out / "back.png"), tour_in_browser.TOLERANCE)
+        self.assertLessEqual(difference.mismatched, 0.05 * 1170 * 2532, difference)
+
+        # A finger where the magic picture's icon is drawn now opens it.
+        x, y = (220 / 768 - 0.5) * 390, ((1024 - 610) / 1024 - 0.5) * 844  # from the upright frame's middle
+        mark = self.lines(browser)
+        browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": 422 + y, "y": 195 - x}])
+        time.sleep(0.05)
+        browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.wait_for_line(browser, "scene Magic_Draw", after=mark)
+
+        # Turned the other way, the game turns the other way; upright again, it is not turned.
+        self.turn(browser, dict(SIDEWAYS, angle=270))
+        browser.wait_for("canvas.style.transform === 'rotate(90deg)'")
+        self.turn(browser, dict(PHONE, angle=0))
+        browser.wait_for("canvas.style.transform === '' && canvas.width === 1170")
+
+    def turn(self, browser, window):
+        browser.page("Emulation.setDeviceMetricsOverride", width=window["width"], height=window["height"],
+                     deviceScaleFactor=window["scale"], mobile=window["mobile"],
+                     **screen_orientation(window.get("angle")))
+
+    def test_a_window_of_a_mouse_is_never_turned(self):
+        browser = self.open(390, 844)
+        browser.page("Emulation.setDeviceMetricsOverride", width=844, height=390, deviceScaleFactor=1, mobile=False)
+        browser.wait_for("innerWidth === 844")
+        time.sleep(0.3)
+        self.assertEqual(browser.evaluate("canvas.style.transform"), "")
 
 
 class DrawingTest(PageTest):
@@ -578,6 +621,10 @@ RECORD_SCREEN_CALLS = """(() => {
     },
   };
   Object.defineProperty(Navigator.prototype, 'wakeLock', {get: () => wakeLock, configurable: true});
+  ScreenOrientation.prototype.lock = function (how) {
+    screenCalls.push('held ' + how);
+    return Promise.resolve();
+  };
 })();"""
 
 
@@ -611,13 +658,14 @@ class PhoneTest(PageTest):
         phone = self.open_recording(PHONE)
         self.assertEqual(phone.evaluate("screenCalls"), [], "nothing before the first touch")
         self.touch(phone, (700, 100), frame=(1170, 2532))
-        self.assertEqual(sorted(self.screen_calls(phone, 2)), ["full screen", "wake lock screen"])
+        # In full screen the screen is held upright.
+        self.assertEqual(sorted(self.screen_calls(phone, 3)), ["full screen", "held portrait", "wake lock screen"])
         self.hide_and_show(phone)
         # Hidden, both end; back, the screen is kept awake again (full screen wants another touch).
-        self.assertEqual(self.screen_calls(phone, 5)[2:],
+        self.assertEqual(self.screen_calls(phone, 6)[3:],
                          ["wake lock released", "full screen ended", "wake lock screen"])
         self.touch(phone, (700, 100), frame=(1170, 2532))
-        self.assertEqual(len(self.screen_calls(phone, 5)), 5, "full screen is asked for once")
+        self.assertEqual(len(self.screen_calls(phone, 6)), 6, "full screen is asked for once")
 
         # With a mouse the window stays as it is; the screen is kept awake all the same.
         desktop = self.open_recording({"width": 768, "height": 1024})

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Plays one tour in the page in headless Chromium and in the native program
-headless, and checks that every screenshot of the page matches the native
-one within a small per-pixel tolerance (images.Difference).
+"""Plays one tour in the page in a browser (headless Chromium, or Firefox or
+WebKitGTK on a virtual display) and in the native program headless, and
+checks that every screenshot of the page matches the native one within a
+small per-pixel tolerance (images.Difference).
 
-    tour_in_browser.py --page DIR --native EXE --tour FILE --out DIR
+    tour_in_browser.py --page DIR --native EXE --tour FILE --out DIR [--engine NAME]
 
 The pictures land in OUT/native, OUT/web and, where they differ, OUT/diff.
 """
@@ -17,9 +18,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "web"))
+import engines  # noqa: E402
 import images  # noqa: E402
 import serve  # noqa: E402
-from browser import Browser  # noqa: E402
 
 WIDTH, HEIGHT = 768, 1024
 CLOCK, SEED = "10:10", "7"
@@ -42,9 +43,9 @@ def run_native(native, tour, out, extra=()):
                        stderr=log)
 
 
-def run_web(page, tour, out, timeout, window=None):
+def run_web(page, tour, out, timeout, window=None, engine="chromium"):
     """Plays the tour in the page; returns the shots' names and the page's log.
-    window: the Browser's viewport (default: WIDTH x HEIGHT at scale 1)."""
+    window: the browser's viewport (default: WIDTH x HEIGHT at scale 1)."""
     out.mkdir(parents=True, exist_ok=True)
     for old in out.glob("*.png"):
         old.unlink()
@@ -52,14 +53,14 @@ def run_web(page, tour, out, timeout, window=None):
     query = urllib.parse.urlencode({"clock": CLOCK, "seed": SEED, "tour": tour.read_text()})
     shots = []
     try:
-        with Browser(**(window or {"width": WIDTH, "height": HEIGHT})) as browser:
-            browser.page("Page.navigate", url=f"http://127.0.0.1:{server.server_port}/?{query}")
+        with engines.open_engine(engine, **(window or {"width": WIDTH, "height": HEIGHT})) as browser:
+            browser.navigate(f"http://127.0.0.1:{server.server_port}/?{query}")
             deadline = time.monotonic() + timeout
             while True:
                 state = browser.wait_for(
                     "window.toyphone && (toyphone.waitingShot || toyphone.tourEnded) && "
                     "JSON.stringify({shot: toyphone.waitingShot, ended: toyphone.tourEnded,"
-                    " canvas: canvas.getBoundingClientRect()})",
+                    " canvas: document.getElementById('safe-area').getBoundingClientRect()})",
                     timeout=max(1, deadline - time.monotonic()))
                 state = json.loads(state)
                 if state["shot"]:
@@ -84,15 +85,20 @@ def main():
     parser.add_argument("--tour", type=Path, required=True)
     parser.add_argument("--out", type=Path, required=True)
     parser.add_argument("--timeout", type=float, default=240)
+    parser.add_argument("--engine", choices=engines.ENGINES, default="chromium")
     args = parser.parse_args()
+    why = engines.missing(args.engine)
+    if why:
+        print(f"skipped: {why}")
+        sys.exit(77)
     args.native, args.tour, args.page = args.native.resolve(), args.tour.resolve(), args.page.resolve()
 
     native_dir, web_dir, diff_dir = args.out / "native", args.out / "web", args.out / "diff"
     started = time.monotonic()
     run_native(args.native, args.tour, native_dir)
     native_shots = sorted(p.name for p in native_dir.glob("*.png"))
-    shots, _ = run_web(args.page, args.tour, web_dir, args.timeout)
-    print(f"{args.tour.name}: {len(shots)} screenshots in {time.monotonic() - started:.1f} s")
+    shots, _ = run_web(args.page, args.tour, web_dir, args.timeout, engine=args.engine)
+    print(f"{args.tour.name} in {args.engine}: {len(shots)} screenshots in {time.monotonic() - started:.1f} s")
 
     failures = []
     if sorted(Path(s).name for s in shots) != native_shots:

@@ -23,14 +23,20 @@ def _phone():
     return body + screen + tiles + heart + face + home + speaker
 
 
-def icon():
+def icon(full_bleed=False):
+    """The icon on its rounded square; full_bleed: the square's colour to the
+    edges (a phone's home screen cuts the corners itself and shows what is
+    transparent there as black)."""
     edge = darken(style.LILAC_DARK, 0.2)
     defs = vgrad("bg", lighten(style.LILAC, 0.3), style.LILAC_DARK) + vgrad("screen", style.SKY, lighten(style.SKY, 0.6))
-    back = (rrect(10, 14, 246, 250, 56, f'fill="{O}" opacity="0.3"')
-            + rrect(10, 6, 246, 242, 56, f'fill="{edge}" stroke="{O}" stroke-width="5"')
-            + rrect(18, 12, 238, 228, 50, 'fill="url(#bg)"')
-            + '<path d="M44,40 Q128,20 212,40" fill="none" stroke="#ffffff" stroke-opacity="0.45" '
-              'stroke-width="10" stroke-linecap="round"/>')
+    if full_bleed:
+        back = f'<rect x="0" y="0" width="{SIZE}" height="{SIZE}" fill="url(#bg)"/>'
+    else:
+        back = (rrect(10, 14, 246, 250, 56, f'fill="{O}" opacity="0.3"')
+                + rrect(10, 6, 246, 242, 56, f'fill="{edge}" stroke="{O}" stroke-width="5"')
+                + rrect(18, 12, 238, 228, 50, 'fill="url(#bg)"'))
+    back += ('<path d="M44,40 Q128,20 212,40" fill="none" stroke="#ffffff" stroke-opacity="0.45" '
+             'stroke-width="10" stroke-linecap="round"/>')
     twinkles = "".join(f'<path d="{sparkle_path(x, y, r)}" fill="#ffffff" stroke="{O}" stroke-width="2"/>'
                        for x, y, r in ((52, 70, 16), (206, 182, 13), (204, 64, 9)))
     return style.svg(SIZE, SIZE, back + place(_phone(), 128, 124, 0.95, -10) + twinkles, defs)

@@ -6,7 +6,8 @@ the sizes of the code and the packs as sent in the list of packs.
     seal_page.py PAGE_DIR --worker platform/web/sw.js
 
 Icons: icon-192.png and icon-512.png, drawn from the app icon's art
-(tools/art/app_icon.py) by rsvg-convert. The worker (sw.js) is the template
+(tools/art/app_icon.py) by rsvg-convert, and apple-touch-icon.png (180 x
+180, opaque to its edges) for a home screen that takes no manifest. The worker (sw.js) is the template
 with the build's name and every file's SHA-256 filled in: it keeps exactly
 this set for playing offline. Compressed copies (NAME.br with brotli where
 it is installed, NAME.gz) are kept only where they save something, and
@@ -24,6 +25,7 @@ from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
 ICON_SIZES = (192, 512)
+TOUCH_ICON_SIZE = 180
 # Not part of a build's set: the worker itself, the compressed copies and the licences (read online only).
 LEFT_OUT = ("sw.js", "licences/")
 # The page's list of packs, given the sizes as sent here.
@@ -34,10 +36,11 @@ def draw_icons(page):
     sys.path.insert(0, str(ROOT / "tools" / "art"))
     sys.dont_write_bytecode = True
     import app_icon  # noqa: E402
-    svg = app_icon.icon().encode()
-    for size in ICON_SIZES:
-        out = page / f"icon-{size}.png"
-        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(out)], input=svg, check=True)
+    icons = [(f"icon-{size}.png", size, app_icon.icon()) for size in ICON_SIZES]
+    icons.append(("apple-touch-icon.png", TOUCH_ICON_SIZE, app_icon.icon(full_bleed=True)))
+    for name, size, svg in icons:
+        subprocess.run(["rsvg-convert", "-w", str(size), "-h", str(size), "-o", str(page / name)], input=svg.encode(),
+                       check=True)
 
 
 def build_files(page):
