@@ -19,8 +19,9 @@ case "${1:-}" in
 esac
 
 # The game, its data (pictures through rsvg-convert and convert, sounds with
-# sox, festival and lame, mastered with libebur128) and its share opener.
-PLAY="cmake g++ make pkg-config python3 \
+# sox, festival and lame, mastered with libebur128, the grown-ups' words with
+# gettext and polib) and its share opener.
+PLAY="cmake g++ make pkg-config python3 gettext python3-polib \
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
   libpng-dev zlib1g-dev libpugixml-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
   librsvg2-bin sox libsox-fmt-mp3 lame imagemagick fonts-quicksand \

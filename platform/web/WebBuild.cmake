@@ -59,6 +59,9 @@ function(toyphone_web_page target)
       DEPENDS ${PROJECT_SOURCE_DIR}/platform/web/${name})
     list(APPEND outputs ${page}/${name})
   endforeach()
+  # The page's own words in every language of the catalogue (po/).
+  toyphone_words(page ${page}/words.js)
+  list(APPEND outputs ${page}/words.js)
   # The licences of the libraries compiled into the page and of the packed font.
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/licences.stamp
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${TOYPHONE_WEB_PREFIX}/share/toyphone-web/licences ${page}/licences

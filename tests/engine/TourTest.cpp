@@ -7,6 +7,7 @@
 #include "engine/scene/EventDispatcher.hpp"
 #include "engine/platform/GateAnswer.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/base/Words.hpp"
 #include "engine/platform/Tour.hpp"
 #include "InputFixture.hpp"
 
@@ -53,6 +54,10 @@ TEST(TourScript, ABadLineIsNamed) {
         {"gate\n", "line 1: 'gate' needs pass or stay"},
         {"gate open\n", "line 1: 'gate' needs pass or stay"},
         {"gate pass now\n", "line 1: unexpected 'now'"},
+        {"question\n", "line 1: 'question' needs a file name"},
+        {"lang\n", "line 1: 'lang' needs a language of the catalogue ()"},
+        {"lang tlh\n", "line 1: 'lang' needs a language of the catalogue (tlh)"},
+        {"lang de fr\n", "line 1: unexpected 'fr'"},
         {"move 5 1e39\n", "line 1: 'move' has a number out of range"},
         {"tap " + std::string(5000, '9') + " 1\n", "line 1: 'tap' has a number out of range"},
         {"wait -" + std::string(400, '9') + "\n", "line 1: 'wait' has a number out of range"},
@@ -101,6 +106,20 @@ TEST(TourScript, GateLinesAnswerTheQuestionsThatFollow) {
     }
 }
 
+TEST(TourScript, LangAndQuestionLinesSetWhatFollows) {
+    StoppingHost host(1000);
+    std::vector<TourCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseTour("lang pt_BR.UTF-8\nquestion q.png\nwait 0.1\n", commands, error)) << error;
+    ASSERT_TRUE(runTour(commands, host, error)) << error;
+    EXPECT_EQ(language(), "pt");
+    EXPECT_EQ(takeQuestionShot(), "q.png");
+    EXPECT_EQ(takeQuestionShot(), "") << "one question only";
+    ASSERT_TRUE(parseTour("lang en\n", commands, error)) << error;
+    ASSERT_TRUE(runTour(commands, host, error)) << error;
+    EXPECT_EQ(language(), "en");
+}
+
 TEST(TourScript, AStopRequestEndsTheTourAtTheNextFrame) {
     std::vector<TourCommand> commands;
     std::string error;
@@ -126,12 +145,22 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.script, "t.tour");
     EXPECT_EQ(o.writable, "/tmp/w");
+    EXPECT_EQ(o.language, "");
+
+    for (const auto& [asked, chosen] : std::vector<std::pair<const char*, const char*>>{
+             {"de", "de"}, {"fr_CA.UTF-8", "fr"}, {"pt-BR", "pt"}, {"EN", "en"}, {"C", "en"}}) {
+        const char* lang[] = {"toyphone", "--lang", asked};
+        RunOptions l;
+        ASSERT_TRUE(parseRunOptions(3, const_cast<char**>(lang), l, error)) << error;
+        EXPECT_EQ(l.language, chosen) << asked;
+    }
 
     const std::vector<std::vector<const char*>> bad = {
         {"toyphone", "--size", "768"},   {"toyphone", "--size", "0x5"},  {"toyphone", "--clock", "24:00"},
         {"toyphone", "--clock", "9"},    {"toyphone", "--seed", "-3"},   {"toyphone", "--script"},
         {"toyphone", "--full-screen"},
         {"toyphone", "--writable", ""},  {"toyphone", "--script", ""},
+        {"toyphone", "--lang"},          {"toyphone", "--lang", "xx"},   {"toyphone", "--lang", ""},
     };
     for (const auto& args : bad) {
         RunOptions r;

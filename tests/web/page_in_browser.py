@@ -522,6 +522,59 @@ class GateTest(PageTest):
         self.assertEqual(browser.evaluate("localStorage.length + sessionStorage.length"), 0)
 
 
+class WordsTest(PageTest):
+    """The grown-ups' words in the browser's own language (the catalogue's, from words.js)."""
+
+    def catalogue(self):
+        text = (PAGE_DIR / "words.js").read_text(encoding="utf-8")
+        return json.loads(text.split("self.toyphoneWords = ", 1)[1].rstrip().rstrip(";"))
+
+    def test_the_question_is_in_the_browsers_language(self):
+        catalogue = self.catalogue()
+        self.assertGreaterEqual(len(catalogue), 7)
+        # The browser's locale as a person sets it; a region or a language we lack finds its way.
+        tags = {"de": "de-DE", "fr": "fr-CA", "es": "es-ES", "it": "it-IT", "pt": "pt-BR", "nl": "nl-BE",
+                "pl": "pl-PL", "en": "ja"}
+        self.assertEqual(sorted(tags), sorted([*catalogue, "en"]))
+        for lang, tag in tags.items():
+            with self.subTest(lang=lang):
+                words = catalogue.get(lang, {})
+
+                def tr(text, context=""):
+                    return words.get(context + "\u0004" + text if context else text, text)
+
+                browser = self.open(768, 1024, flags=(f"--lang={tag}", f"--accept-lang={tag}"))
+                self.assertEqual(browser.evaluate("toyphone.language"), lang)
+                self.assertEqual(browser.evaluate("document.documentElement.lang"), lang)
+                self.assertIn(f"--lang {lang}", browser.evaluate("Module.arguments.join(' ')"))
+                self.home_at_rest(browser)
+                self.key(browser, "Escape", 27)
+                browser.wait_for("!document.getElementById('gate').hidden")
+                shown = json.loads(browser.evaluate(
+                    "JSON.stringify(['gate-title', 'gate-prompt', 'gate-hint', 'gate-stay'].map("
+                    "id => document.getElementById(id).textContent))"))
+                self.assertEqual(shown[0], tr("Grown-ups only"))
+                self.assertEqual(shown[3], tr("Stay"))
+                self.assertEqual(shown[2], tr("Stay keeps playing."))
+                # The question names two digits in words; pressing them in that order leaves.
+                names = [tr(w, "digit") for w in WORDS]
+                question = tr("Grown-ups: to leave Toyphone, press {first}, then {second}.")
+                if lang != "en":
+                    self.assertNotEqual(question, "Grown-ups: to leave Toyphone, press {first}, then {second}.")
+                group = "(" + "|".join(re.escape(n) for n in names) + ")"
+                pattern = re.escape(question).replace(re.escape("{first}"), group).replace(re.escape("{second}"), group)
+                m = re.fullmatch(pattern, shown[1])
+                self.assertIsNotNone(m, shown[1])
+                first, second = names.index(m.group(1)), names.index(m.group(2))
+                self.press_digit(browser, first)
+                hint = browser.evaluate("document.getElementById('gate-hint').textContent")
+                self.assertEqual(hint, tr("Now press {digit}.").replace("{digit}", names[second]))
+                self.press_digit(browser, second)
+                # Passed: the page starts again, without the address's settings.
+                browser.wait_for("location.search === ''")
+                browser.close()
+
+
 class TouchTest(PageTest):
     """Sound after the first touch, the camera, several fingers."""
 
