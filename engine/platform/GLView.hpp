@@ -6,8 +6,11 @@
 // as large as fits, centred, with black bands, never stretched.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Math.hpp"
+#include "engine/platform/WindowSystem.hpp"
+#include "engine/render/FrameRecord.hpp"
 #include "engine/render/FrameTarget.hpp"
 
 namespace eng {
@@ -69,11 +72,16 @@ public:
     // covers the display itself.
     void setFullscreen(bool on);
 
-    // Shows the drawn frame (a window swaps buffers; off-screen the frame's
-    // work is only flushed to the driver).
+    // Shows the drawn frame (a window swaps buffers, or copies its back
+    // buffer to the window; off-screen the frame's work is only flushed to
+    // the driver)...
     void present();
+    // ...of which only these rectangles (drawable pixels, origin bottom left)
+    // changed since the last present: a window that copies sends only them.
+    void present(const std::vector<PixelRect>& changed);
     // The framebuffer still holds the frame after present() (a window whose
-    // swap keeps its pixels, or an off-screen surface, which never swaps).
+    // swap keeps its pixels or that copies, or an off-screen surface, which
+    // never swaps).
     bool keepsPixelsOverPresent() const { return m_keepsPixels; }
     bool isHeadless() const { return m_headless; }
     const std::string& getName() const { return m_name; }
@@ -90,6 +98,7 @@ private:
     bool m_hasDesign = false;
     bool m_headless = false;
     bool m_keepsPixels = false;
+    SubBufferCopy m_copy;
     void* m_window = nullptr;
     void* m_context = nullptr;
     // Full screen made by covering the display, and the window it was before.

@@ -34,11 +34,11 @@ def wait_until(what, seconds=10):
 
 
 class Display:
-    """A virtual X server of WIDTH x HEIGHT, with openbox when asked."""
+    """A virtual X server of WIDTH x HEIGHT (or the size given), with openbox when asked."""
 
-    def __init__(self, window_manager):
+    def __init__(self, window_manager, size=(WIDTH, HEIGHT)):
         read, write = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % size,
                                         "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as f:
