@@ -26,11 +26,6 @@ const char kSnapshot[] = "Image_Save.png";
 // How long a share waits for the opener to say it failed.
 constexpr int kOpenerVerdictMs = 1500;
 
-std::string envOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
-}
-
 // One line of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures" or an absolute path.
 std::string picturesFromUserDirs(const std::string& file, const std::string& home) {
     std::ifstream in(file);
@@ -246,9 +241,12 @@ bool DesktopHost::callConnectivity(const char*, const char*, bool* found) {
 }
 
 std::string DesktopHost::picturesDir() {
-    const std::string home = envOr("HOME", "");
+    // (What the rule passes over was said when the writable folder was chosen by the same rule.)
+    std::vector<std::string> notes;
+    const eng::UserEnvironment env = eng::UserEnvironment::current();
+    const std::string home = eng::homeFolder(env, &notes);
     if (home.empty()) return "";
-    const std::string config = envOr("XDG_CONFIG_HOME", home + "/.config");
+    const std::string config = eng::userFolder("XDG_CONFIG_HOME", ".config", env, &notes);
     std::string dir = picturesFromUserDirs(config + "/user-dirs.dirs", home);
     return dir.empty() ? home + "/Pictures" : dir;
 }
@@ -257,7 +255,7 @@ std::string DesktopHost::copyToAlbum() {
     const std::string source = eng::writablePath(kSnapshot);
     const std::string pictures = picturesDir();
     if (pictures.empty()) {
-        eng::log("photo not saved: no pictures folder, HOME is not set");
+        eng::log("photo not saved: no pictures folder, as there is no home folder to write in");
         return "";
     }
     const std::string album = pictures + "/toyphone";

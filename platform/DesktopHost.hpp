@@ -61,7 +61,8 @@ public:
     bool openForSharing();
 
     // XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (default
-    // ~/.config), else $HOME/Pictures; "" without HOME.
+    // ~/.config), else ~/Pictures, with the home folder and XDG_CONFIG_HOME
+    // as eng::userFolder has them; "" without a home folder to write in.
     static std::string picturesDir();
 
 private:
