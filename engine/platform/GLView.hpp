@@ -51,7 +51,7 @@ public:
     // given) and in drawable pixels; the two differ on high-density screens.
     // Off-screen, both are the frame size.
     Size getWindowSize() const { return m_windowSize; }
-    Size getDrawableSize() const { return m_drawableSize; }
+    Size getDrawableSize() const override { return m_drawableSize; }
     // The window now has this size in input coordinates (a resize, or a
     // test pretending one); the drawable follows. A real window takes its
     // size from the window system where it can: SDL's record is not always

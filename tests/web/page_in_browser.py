@@ -213,10 +213,10 @@ class LayoutTest(PageTest):
         home = self.home_at_rest(browser)
         x, _, w, _ = self.viewport(browser)
         self.assertEqual((x, w), (237, 525))
+        # Beside it the scene's backdrop, not black.
         width, height, pixels = images.rgb_of_png(browser.screenshot())
-        for column in (x - 2, x + w + 1):
-            self.assertEqual(pixels[(350 * width + column) * 3:(350 * width + column) * 3 + 3], b"\0\0\0", column)
-        self.assertNotEqual(pixels[(350 * width + x + 2) * 3:(350 * width + x + 2) * 3 + 3], b"\0\0\0")
+        for column in (0, x - 2, x + 2, x + w + 1, width - 1):
+            self.assertNotEqual(pixels[(350 * width + column) * 3:(350 * width + column) * 3 + 3], b"\0\0\0", column)
         mark = self.lines(browser)
         self.click(browser, PHONE_ICON)
         self.wait_for_line(browser, "scene Calling_Screen", after=mark)
@@ -231,6 +231,13 @@ class LayoutTest(PageTest):
         mark = self.lines(browser)
         self.touch(browser, CHAT_ICON)
         self.wait_for_line(browser, "scene Chat", after=mark)
+
+    def test_a_laptops_window_is_hardly_black_anywhere(self):
+        browser = self.open(1366, 768)
+        self.home_at_rest(browser)
+        width, height, pixels = images.rgb_of_png(browser.screenshot())
+        black = sum(pixels[i:i + 3] == b"\0\0\0" for i in range(0, len(pixels), 3))
+        self.assertLess(black, 0.1 * width * height)
 
     def test_a_portrait_phone_gets_the_tall_layout_and_taps_land_where_it_is_drawn(self):
         # The page lays the game out for the phone's own shape, as --size does natively.
