@@ -25,6 +25,8 @@ public:
     // Empty names: no picture of its own for that state (the normal one is shown).
     static Button* create(const std::string& normal, const std::string& pressed = "",
                           const std::string& disabled = "");
+    // Beside the node's own init, which it calls first.
+    using PictureWidget::init;
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     ~Button() override;
 

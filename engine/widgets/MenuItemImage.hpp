@@ -16,6 +16,8 @@ public:
     static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback);
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  const std::string& disabled, Callback callback);
+    // Beside the node's own init, which it calls first.
+    using PictureWidget::init;
     bool init(const std::string& normal, const std::string& selected, const std::string& disabled,
               Callback callback);
 
