@@ -29,12 +29,12 @@ PLAY="cmake g++ make pkg-config python3 \
 DEB="dpkg-dev"
 # Tests, benchmarks, the JNI host, the browser edition (and the browsers it
 # is tested in: Chromium, Firefox, WebKitGTK), the fuzzers, the
-# package checks and the virtual display of the window tools.
+# package checks, the Python check and the virtual display of the window tools.
 TEST="libebur128-dev libgtest-dev libgmock-dev libbenchmark-dev libsfml-dev \
   openjdk-17-jdk-headless \
   emscripten node-acorn chromium firefox-esr webkit2gtk-driver python3-websockets optipng zopfli brotli \
   clang libclang-rt-14-dev \
-  lintian desktop-file-utils appstream man-db \
+  lintian desktop-file-utils appstream man-db pyflakes3 \
   xvfb xauth xdotool x11-utils openbox"
 
 case "$mode" in

@@ -18,7 +18,6 @@ the frame time against is the benchmark BM_HomeScreenFrame
 (docs/benchmarks.md).
 """
 import argparse
-import gzip
 import json
 import queue
 import shutil
