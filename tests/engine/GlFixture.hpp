@@ -15,6 +15,7 @@
 #include "engine/base/Ref.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Texture.hpp"
+#include "support/ScratchDir.hpp"
 
 namespace eng::test {
 
@@ -70,25 +71,6 @@ inline ::testing::AssertionResult pixelNear(const Image& image, int x, int yFrom
     }
     return ::testing::AssertionSuccess();
 }
-
-// A fresh folder under /tmp, removed with everything in it at the end.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char pattern[] = "/tmp/toyphone-test-XXXXXX";
-        if (::mkdtemp(pattern)) m_path = std::string(pattern) + "/";
-    }
-    ~ScratchDir() {
-        if (!m_path.empty()) std::system(("rm -rf '" + m_path + "'").c_str());
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    // With a trailing slash; empty when the folder could not be made.
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
 
 // A picture with a transparent margin, an opaque middle, a soft edge
 // between and a colour that changes across it, premultiplied.
