@@ -12,6 +12,8 @@
 #include <vector>
 #include <unistd.h>
 
+#include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/base/Ref.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Texture.hpp"
@@ -101,5 +103,32 @@ inline Quad rectQuad(const Rect& r, Color4B c) {
     for (int i = 0; i < 4; ++i) q.v[i] = QuadVertex{xs[i], ys[i], us[i], vs[i], c.r, c.g, c.b, c.a};
     return q;
 }
+
+// A scratch data folder and a log recorder; both undone afterwards.
+class ScratchDataTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        ASSERT_FALSE(m_dir.empty());
+        m_oldDataDir = dataDir();
+        setDataDir(m_dir);
+        setLogSink([this](const std::string& line) { m_log.push_back(line); });
+    }
+    void TearDown() override {
+        setLogSink(nullptr);
+        setDataDir(m_oldDataDir);
+        GlTest::TearDown();
+    }
+    size_t logLinesWith(const std::string& text) const {
+        size_t n = 0;
+        for (const std::string& line : m_log) n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    ScratchDir m_scratch;
+    const std::string& m_dir = m_scratch.path();
+    std::string m_oldDataDir;
+    std::vector<std::string> m_log;
+};
 
 }  // namespace eng::test
