@@ -58,6 +58,7 @@ extern "C" JNIEXPORT jint JNICALL Java_org_toyphone_app_ToyphoneActivity_nativeR
         eng::log("cannot start: %s", error.c_str());
         return 2;
     }
+    chooseLanguage(options.language, options.headless);
     return eng::runApplication(*g_app, options);
 }
 

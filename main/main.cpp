@@ -59,9 +59,11 @@ int main(int argc, char** argv) {
         DesktopHost::clearAlbumLeftovers();
         setHost(std::move(desktop));
         eng::GLView::setWindowIcon(eng::dataPath("toyphone_icon.png"));
-        eng::setDialogFont(eng::dataPath("GOTHICI.ttf"));
     }
 #endif
+    // The question box's font (a tour may draw it too).
+    eng::setDialogFont(eng::dataPath("GOTHICI.ttf"));
+    chooseLanguage(options.language, options.headless);
     registerAllScreens();
     // Decoded while the window is being made: the first frame need not wait for them.
     eng::prefetchPictures(Splash_Screen::pictureFiles());

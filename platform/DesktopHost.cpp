@@ -18,6 +18,7 @@
 #include "engine/platform/Dialog.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/base/PendingFile.hpp"
+#include "engine/base/Words.hpp"
 #include "engine/platform/Quit.hpp"
 
 namespace {
@@ -272,6 +273,10 @@ bool DesktopHost::confirmExit() {
     eng::log("exit confirmation: %s", leave ? "leave" : "stay");
     if (leave) m_hooks.quit();
     return leave;
+}
+
+std::string DesktopHost::language() {
+    return eng::languageFromLocale([](const char* name) { return std::getenv(name); });
 }
 
 void DesktopHost::askGrownUp(const char* purpose, std::function<void()> onPass) {

@@ -33,6 +33,8 @@ public:
     bool callConnectivity(const char* method, const char* signature, bool* found) override;
     // The same question as leaving asks; onPass runs before it returns.
     void askGrownUp(const char* purpose, std::function<void()> onPass) override;
+    // The locale's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).
+    std::string language() override;
 
     // Puts the window's close button behind the same question as leaving
     // (until this host is destroyed).

@@ -1,8 +1,10 @@
 #include "platform/HeadlessHost.hpp"
 
 #include <cstring>
+#include <random>
 
 #include "engine/base/Log.hpp"
+#include "engine/platform/Dialog.hpp"
 #include "engine/platform/GateAnswer.hpp"
 
 namespace {
@@ -37,7 +39,18 @@ bool HeadlessHost::callConnectivity(const char* method, const char* signature, b
     return false;
 }
 
-void HeadlessHost::askGrownUp(const char*, std::function<void()> onPass) {
+void HeadlessHost::askGrownUp(const char* purpose, std::function<void()> onPass) {
+    const std::string shot = eng::takeQuestionShot();
+    if (!shot.empty()) {
+        // Always the same digits and buttons, so that the picture is the same each run.
+        std::mt19937 random(7);
+        eng::GrownUpGate([&](const std::string&, const std::string& message, const std::vector<std::string>& buttons,
+                             int escapeIndex) {
+            if (!eng::drawChoice(shot, message, buttons, escapeIndex))
+                eng::log("cannot draw the question into %s", eng::printable(shot).c_str());
+            return -1;
+        }).ask(purpose, random);
+    }
     const bool pass = eng::gateAnswer();
     m_calls.emplace_back("GrownUpGate");
     eng::trace("host GrownUpGate %s", pass ? "pass" : "stay");

@@ -3,6 +3,7 @@
 // album, share dialog, connectivity. One host is current per process.
 #include <functional>
 #include <memory>
+#include <string>
 
 class Host {
 public:
@@ -22,9 +23,17 @@ public:
     // corner"); onPass runs on the main thread once it is passed, at once or
     // later. A host without a gate logs so and never passes.
     virtual void askGrownUp(const char* purpose, std::function<void()> onPass);
+
+    // The parent's language as the host knows it ("de_AT.UTF-8", "pt-BR");
+    // empty when it knows none.
+    virtual std::string language() { return ""; }
 };
 
 // Installs the host every later call goes to; nullptr removes it.
 void setHost(std::unique_ptr<Host> host);
 // The installed host, or nullptr: without a host every method counts as not found.
 Host* currentHost();
+
+// The grown-ups' words from now on: in the language asked for (--lang), else
+// for a run with a person in the host's language, else in English.
+void chooseLanguage(const std::string& asked, bool headless);

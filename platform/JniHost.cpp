@@ -83,6 +83,26 @@ bool JniHost::callConnectivity(const char* method, const char* signature, bool* 
     return !threw && answer == JNI_TRUE;
 }
 
+std::string JniHost::language() {
+    JNIEnv* jni = env();
+    if (jni == nullptr) return "";
+    jclass cls = nullptr;
+    jmethodID id = findStatic(jni, m_activityClass, "language", "()Ljava/lang/String;", &cls);
+    if (id == nullptr) return "";
+    auto tag = static_cast<jstring>(jni->CallStaticObjectMethod(cls, id));
+    clearThrown(jni, "language");
+    jni->DeleteLocalRef(cls);
+    std::string out;
+    if (tag != nullptr) {
+        if (const char* chars = jni->GetStringUTFChars(tag, nullptr)) {
+            out = chars;
+            jni->ReleaseStringUTFChars(tag, chars);
+        }
+        jni->DeleteLocalRef(tag);
+    }
+    return out;
+}
+
 bool JniHost::registerNatives(JNIEnv* env, const char* activityClass) {
     jclass cls = env->FindClass(activityClass);
     if (cls == nullptr) {

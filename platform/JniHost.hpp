@@ -16,6 +16,9 @@ public:
     // method still counts as called.
     bool callStaticVoid(const char* method, const char* signature) override;
     bool callConnectivity(const char* method, const char* signature, bool* found) override;
+    // The activity's static String language() (the phone's locale, "de-AT");
+    // empty without one, or when it throws or answers null.
+    std::string language() override;
 
     // Binds the activity's native BannerAdLoaded(String) to this code, for a
     // VM that did not load it from a library by its exported name.

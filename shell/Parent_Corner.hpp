@@ -4,8 +4,11 @@
 // the game. Play starts again on the home screen, with the limit counted
 // afresh; the back key does the same.
 #include <array>
+#include <string>
+#include <vector>
 
 #include "engine/scene/EventDispatcher.hpp"
+#include "engine/scene/Label.hpp"
 #include "engine/scene/Layer.hpp"
 #include "engine/scene/Sprite.hpp"
 #include "engine/widgets/Button.hpp"
@@ -38,16 +41,28 @@ public:
     eng::Button* limitButton(int minutes) const;
     eng::Button* playButton() const { return m_play; }
     eng::Button* leaveButton() const { return m_leave; }
-    // The picture showing a level's percentage.
-    const std::string& levelPicture(Level level) const { return m_sliders[level].value->getFileName(); }
+    // The words showing a level's percentage.
+    const std::string& levelWords(Level level) const { return m_sliders[level].value->getString(); }
+    // Each of the corner's words, with the room it must fit in (in the
+    // coordinates of the node it is drawn on).
+    struct Words {
+        std::string what;
+        eng::Label* label = nullptr;
+        eng::Node* on = nullptr;
+        eng::Rect room;
+    };
+    const std::vector<Words>& words() const { return m_words; }
 
 private:
     struct Slider {
         int32_t* percent = nullptr;
         float y = 0;
         eng::Sprite* knob = nullptr;
-        eng::Sprite* value = nullptr;
+        eng::Label* value = nullptr;
     };
+    // Words at (x, line) on `parent`, left-aligned or centred, shrunk to fit `room`.
+    eng::Label* addWords(eng::Node* parent, const std::string& what, const std::string& text, float size,
+                         const eng::Color3B& ink, const eng::Rect& room, float x, float line, bool centred);
     void addSlider(Level level, int32_t* percent, float y);
     void addLimits(float y);
     // The level a touch at x on a track sets.
@@ -60,6 +75,8 @@ private:
 
     Slider m_sliders[2];
     std::array<eng::Button*, kLimits.size()> m_limits{};
+    std::array<eng::Label*, kLimits.size()> m_limitWords{};
+    std::vector<Words> m_words;
     eng::Button* m_play = nullptr;
     eng::Button* m_leave = nullptr;
     // The level being dragged, or -1.

@@ -28,8 +28,9 @@ FIRST = "shell.tour"
 
 
 def read_tour(path):
-    """(caption from the opening comment lines, screenshot names in order)."""
-    caption, shots, opening = [], [], True
+    """(caption from the opening comment lines, screenshot names in order,
+    the names of those that are question boxes)."""
+    caption, shots, boxes, opening = [], [], set(), True
     with open(path, encoding="utf-8") as f:
         for line in f:
             text = line.strip()
@@ -38,9 +39,12 @@ def read_tour(path):
                 continue
             opening = False
             words = text.split("#", 1)[0].split()
-            if len(words) == 2 and words[0] == "shot":
+            # A question box drawn by "question FILE" is a screenshot too.
+            if len(words) == 2 and words[0] in ("shot", "question"):
                 shots.append(words[1])
-    return " ".join(caption), shots
+                if words[0] == "question":
+                    boxes.add(words[1])
+    return " ".join(caption), shots, boxes
 
 
 def run_tour(program, tour, work):
@@ -99,10 +103,12 @@ def main(argv=None):
         entries = []
         for tour, folder in zip(tours, folders):
             name = os.path.splitext(os.path.basename(tour))[0]
-            caption, shots = read_tour(tour)
+            caption, shots, boxes = read_tour(tour)
             os.makedirs(os.path.join(GALLERY, name))
             for shot in shots:
-                thumbnail(os.path.join(folder, shot), os.path.join(GALLERY, name, shot), args.width)
+                # A box's words stay readable at twice the width.
+                width = 2 * args.width if shot in boxes else args.width
+                thumbnail(os.path.join(folder, shot), os.path.join(GALLERY, name, shot), width)
             entries.append((name, caption, shots))
 
     head, rest = readme.split(BEGIN, 1)

@@ -19,8 +19,9 @@ case "${1:-}" in
 esac
 
 # The game, its data (pictures through rsvg-convert and convert, sounds with
-# sox, festival and lame, mastered with libebur128) and its share opener.
-PLAY="cmake g++ make pkg-config python3 \
+# sox, festival and lame, mastered with libebur128, the grown-ups' words with
+# gettext and polib) and its share opener.
+PLAY="cmake g++ make pkg-config python3 gettext python3-polib \
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev \
   libpng-dev zlib1g-dev libpugixml-dev libgles-dev libegl-dev libgl1-mesa-dri libegl-mesa0 \
   librsvg2-bin sox libsox-fmt-mp3 lame imagemagick fonts-quicksand \
@@ -32,7 +33,7 @@ DEB="dpkg-dev"
 # package checks, the Python check and the virtual display of the window tools.
 TEST="libebur128-dev libgtest-dev libgmock-dev libbenchmark-dev libsfml-dev \
   openjdk-17-jdk-headless \
-  emscripten node-acorn chromium firefox-esr webkit2gtk-driver python3-websockets optipng zopfli brotli \
+  emscripten node-acorn chromium firefox-esr webkit2gtk-driver python3-websockets webp vorbis-tools brotli \
   clang libclang-rt-14-dev \
   lintian desktop-file-utils appstream man-db pyflakes3 \
   xvfb xauth xdotool x11-utils openbox"

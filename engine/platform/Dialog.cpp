@@ -10,6 +10,8 @@
 
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
+#include "engine/base/Words.hpp"
+#include "engine/render/Image.hpp"
 
 namespace eng {
 
@@ -84,29 +86,98 @@ void fill(SDL_Renderer* renderer, const Rect& r, SDL_Color c) {
     SDL_RenderDrawRect(renderer, &inner);
 }
 
+// The box's message, buttons and their labels, drawn with one renderer.
+class BoxPainter {
+public:
+    BoxPainter(TTF_Font* font, const std::string& message, const std::vector<std::string>& buttons, int escapeIndex)
+        : m_font(font), m_message(message), m_buttons(buttons), m_escape(escapeIndex) {}
+    ~BoxPainter() { release(); }
+
+    // The layout, from the message's height measured without a renderer; false when it cannot be measured.
+    bool layOut() {
+        SDL_Surface* measure = TTF_RenderUTF8_Blended_Wrapped(m_font, m_message.c_str(), kInk,
+                                                              static_cast<Uint32>(ChoiceBox::kContentWidth));
+        if (!measure) return false;
+        m_box = ChoiceBox(static_cast<int>(m_buttons.size()), m_escape, static_cast<float>(measure->h));
+        SDL_FreeSurface(measure);
+        return true;
+    }
+    ChoiceBox& box() { return m_box; }
+
+    // The texts as textures of this renderer.
+    void prepare(SDL_Renderer* renderer) {
+        release();
+        m_renderer = renderer;
+        int w = 0, h = 0;
+        m_text = textTexture(m_renderer, m_font, m_message, static_cast<Uint32>(ChoiceBox::kContentWidth), &w, &h);
+        m_textSize = Size(static_cast<float>(w), static_cast<float>(h));
+        for (const std::string& label : m_buttons) {
+            m_labels.push_back(textTexture(m_renderer, m_font, label, 0, &w, &h));
+            m_labelSizes.emplace_back(static_cast<float>(w), static_cast<float>(h));
+        }
+    }
+
+    void draw() {
+        SDL_SetRenderDrawColor(m_renderer, kPaper.r, kPaper.g, kPaper.b, 255);
+        SDL_RenderClear(m_renderer);
+        const int pad = static_cast<int>(ChoiceBox::kPadding);
+        SDL_Rect text{pad, pad, static_cast<int>(m_textSize.width), static_cast<int>(m_textSize.height)};
+        if (m_text) SDL_RenderCopy(m_renderer, m_text, nullptr, &text);
+        for (size_t i = 0; i < m_buttons.size(); ++i) {
+            const int index = static_cast<int>(i);
+            const Rect& r = m_box.buttonRect(index);
+            SDL_Color colour = index == m_escape ? kSafe : kButton;
+            if (index == m_box.held()) colour = kButtonHeld;
+            else if (index == m_box.hovered()) colour = kButtonHover;
+            fill(m_renderer, r, colour);
+            if (!m_labels[i]) continue;
+            const Size& s = m_labelSizes[i];
+            SDL_Rect label{static_cast<int>(r.getMidX() - s.width / 2), static_cast<int>(r.getMidY() - s.height / 2),
+                           static_cast<int>(s.width), static_cast<int>(s.height)};
+            SDL_RenderCopy(m_renderer, m_labels[i], nullptr, &label);
+        }
+        SDL_RenderPresent(m_renderer);
+    }
+
+    void release() {
+        for (SDL_Texture* t : m_labels)
+            if (t) SDL_DestroyTexture(t);
+        m_labels.clear();
+        m_labelSizes.clear();
+        if (m_text) SDL_DestroyTexture(m_text);
+        m_text = nullptr;
+    }
+
+private:
+    TTF_Font* m_font;
+    std::string m_message;
+    std::vector<std::string> m_buttons;
+    int m_escape;
+    ChoiceBox m_box{0, -1, 0};
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_text = nullptr;
+    Size m_textSize;
+    std::vector<SDL_Texture*> m_labels;
+    std::vector<Size> m_labelSizes;
+};
+
 // The box's own window and event loop; the game waits meanwhile.
 class BoxWindow {
 public:
     BoxWindow(TTF_Font* font, const std::string& title, const std::string& message,
               const std::vector<std::string>& buttons, int escapeIndex)
-        : m_font(font), m_title(title), m_message(message), m_buttons(buttons), m_escape(escapeIndex) {}
+        : m_title(title), m_escape(escapeIndex), m_painter(font, message, buttons, escapeIndex) {}
 
     ~BoxWindow() {
-        for (SDL_Texture* t : m_labels)
-            if (t) SDL_DestroyTexture(t);
-        if (m_text) SDL_DestroyTexture(m_text);
+        // Textures go before their renderer.
+        m_painter.release();
         if (m_renderer) SDL_DestroyRenderer(m_renderer);
         if (m_window) SDL_DestroyWindow(m_window);
     }
 
     int run() {
-        // Measured once without a renderer: the message's height sets the layout.
-        SDL_Surface* measure = TTF_RenderUTF8_Blended_Wrapped(m_font, m_message.c_str(), kInk,
-                                                              static_cast<Uint32>(ChoiceBox::kContentWidth));
-        if (!measure) return -1;
-        const float messageHeight = static_cast<float>(measure->h);
-        SDL_FreeSurface(measure);
-        ChoiceBox box(static_cast<int>(m_buttons.size()), m_escape, messageHeight);
+        if (!m_painter.layOut()) return -1;
+        ChoiceBox& box = m_painter.box();
         const int width = static_cast<int>(box.size().width), height = static_cast<int>(box.size().height);
 
         SDL_Window* game = SDL_GL_GetCurrentWindow();
@@ -125,13 +196,7 @@ public:
         // Software drawing leaves the game's GL context alone.
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
         if (!m_renderer) return -1;
-        int w = 0, h = 0;
-        m_text = textTexture(m_renderer, m_font, m_message, static_cast<Uint32>(ChoiceBox::kContentWidth), &w, &h);
-        m_textSize = Size(static_cast<float>(w), static_cast<float>(h));
-        for (const std::string& label : m_buttons) {
-            m_labels.push_back(textTexture(m_renderer, m_font, label, 0, &w, &h));
-            m_labelSizes.emplace_back(static_cast<float>(w), static_cast<float>(h));
-        }
+        m_painter.prepare(m_renderer);
         SDL_RaiseWindow(m_window);
         const Uint32 id = SDL_GetWindowID(m_window);
 
@@ -142,7 +207,7 @@ public:
         SDL_Keycode answerKey = SDLK_UNKNOWN;
         Uint32 releaseDeadline = 0;
         while (answer < 0 || (answerKey != SDLK_UNKNOWN && !SDL_TICKS_PASSED(SDL_GetTicks(), releaseDeadline))) {
-            if (answer < 0) draw(box);
+            if (answer < 0) m_painter.draw();
             SDL_Event e;
             if (!SDL_WaitEventTimeout(&e, answer < 0 ? 250 : 20)) continue;
             if (answer >= 0) {
@@ -200,38 +265,11 @@ public:
     }
 
 private:
-    void draw(const ChoiceBox& box) {
-        SDL_SetRenderDrawColor(m_renderer, kPaper.r, kPaper.g, kPaper.b, 255);
-        SDL_RenderClear(m_renderer);
-        const int pad = static_cast<int>(ChoiceBox::kPadding);
-        SDL_Rect text{pad, pad, static_cast<int>(m_textSize.width), static_cast<int>(m_textSize.height)};
-        if (m_text) SDL_RenderCopy(m_renderer, m_text, nullptr, &text);
-        for (size_t i = 0; i < m_buttons.size(); ++i) {
-            const int index = static_cast<int>(i);
-            const Rect& r = box.buttonRect(index);
-            SDL_Color colour = index == m_escape ? kSafe : kButton;
-            if (index == box.held()) colour = kButtonHeld;
-            else if (index == box.hovered()) colour = kButtonHover;
-            fill(m_renderer, r, colour);
-            if (!m_labels[i]) continue;
-            const Size& s = m_labelSizes[i];
-            SDL_Rect label{static_cast<int>(r.getMidX() - s.width / 2), static_cast<int>(r.getMidY() - s.height / 2),
-                           static_cast<int>(s.width), static_cast<int>(s.height)};
-            SDL_RenderCopy(m_renderer, m_labels[i], nullptr, &label);
-        }
-        SDL_RenderPresent(m_renderer);
-    }
-
-    TTF_Font* m_font;
-    std::string m_title, m_message;
-    std::vector<std::string> m_buttons;
+    std::string m_title;
     int m_escape;
+    BoxPainter m_painter;
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
-    SDL_Texture* m_text = nullptr;
-    Size m_textSize;
-    std::vector<SDL_Texture*> m_labels;
-    std::vector<Size> m_labelSizes;
 };
 
 bool hasDisplay() {
@@ -244,16 +282,63 @@ bool hasDisplay() {
 
 void setDialogFont(const std::string& ttfPath) { dialogFont() = ttfPath; }
 
+namespace {
+
+// The boxes' font, or nullptr (logged).
+TTF_Font* openBoxFont() {
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) return nullptr;
+    const char* odd = dialogFont().empty() ? "no dialog font set" : notAFile(dialogFont());
+    TTF_Font* font = odd ? nullptr : TTF_OpenFont(dialogFont().c_str(), 22);
+    if (!font) log("no box can be shown: %s", odd ? odd : TTF_GetError());
+    return font;
+}
+
+}  // namespace
+
+bool drawChoice(const std::string& file, const std::string& message, const std::vector<std::string>& buttons,
+                int escapeIndex) {
+    if (escapeIndex < 0 || escapeIndex >= static_cast<int>(buttons.size())) return false;
+    TTF_Font* font = openBoxFont();
+    if (!font) return false;
+    bool saved = false;
+    {
+        BoxPainter painter(font, message, buttons, escapeIndex);
+        SDL_Surface* surface = nullptr;
+        SDL_Renderer* renderer = nullptr;
+        if (painter.layOut()) {
+            const Size size = painter.box().size();
+            surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(size.width), static_cast<int>(size.height),
+                                                     32, SDL_PIXELFORMAT_RGBA32);
+        }
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+        if (renderer) {
+            painter.prepare(renderer);
+            painter.draw();
+            painter.release();
+            Image image;
+            image.width = surface->w;
+            image.height = surface->h;
+            image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
+            for (int y = 0; y < image.height; ++y)
+                std::memcpy(image.rgba.data() + static_cast<size_t>(y) * image.width * 4,
+                            static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
+                            static_cast<size_t>(image.width) * 4);
+            // The box is opaque; what the renderer left in alpha means nothing.
+            for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+            saved = savePng(file, image);
+            SDL_DestroyRenderer(renderer);
+        }
+        if (surface) SDL_FreeSurface(surface);
+    }
+    TTF_CloseFont(font);
+    return saved;
+}
+
 int askChoice(const std::string& title, const std::string& message,
               const std::vector<std::string>& buttons, int escapeIndex) {
     if (escapeIndex < 0 || escapeIndex >= static_cast<int>(buttons.size()) || !hasDisplay()) return -1;
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) return -1;
-    const char* odd = dialogFont().empty() ? "no dialog font set" : notAFile(dialogFont());
-    TTF_Font* font = odd ? nullptr : TTF_OpenFont(dialogFont().c_str(), 22);
-    if (!font) {
-        log("no box can be shown: %s", odd ? odd : TTF_GetError());
-        return -1;
-    }
+    TTF_Font* font = openBoxFont();
+    if (!font) return -1;
     SDL_Window* game = SDL_GL_GetCurrentWindow();
     SDL_GLContext context = SDL_GL_GetCurrentContext();
     int answer = BoxWindow(font, title, message, buttons, escapeIndex).run();
@@ -264,10 +349,43 @@ int askChoice(const std::string& title, const std::string& message,
 
 namespace {
 
-const char* const kWords[GrownUpGate::kDigits] = {"zero", "one", "two",   "three", "four",
-                                                  "five", "six", "seven", "eight", "nine"};
+// The questions, by purpose; the digits' words go where {first} and {second} stand.
+struct Question {
+    const char* purpose;
+    const char* text;
+};
+const Question kQuestions[] = {
+    {"close Toyphone", N_("Grown-ups: to close Toyphone, press {first}, then {second}.")},
+    {"leave Toyphone", N_("Grown-ups: to leave Toyphone, press {first}, then {second}.")},
+    {"open the grown-ups' corner", N_("Grown-ups: to open the grown-ups' corner, press {first}, then {second}.")},
+    {"show the picture outside Toyphone",
+     N_("Grown-ups: to show the picture outside Toyphone, press {first}, then {second}.")},
+    {"share the picture", N_("Grown-ups: to share the picture, press {first}, then {second}.")},
+};
+const char* const kWords[GrownUpGate::kDigits] = {
+    // TRANSLATORS: the digits as they stand in "press seven, then one" and "Now press one.",
+    // with the article or the case a speaker uses there ("die Sieben", "siódemkę").
+    NC_("digit", "zero"), NC_("digit", "one"), NC_("digit", "two"),   NC_("digit", "three"), NC_("digit", "four"),
+    NC_("digit", "five"), NC_("digit", "six"), NC_("digit", "seven"), NC_("digit", "eight"), NC_("digit", "nine")};
 
 }  // namespace
+
+const std::string& GrownUpGate::question(const std::string& purpose) {
+    for (const Question& q : kQuestions)
+        if (purpose == q.purpose) return tr(q.text);
+    return tr("Grown-ups: press {first}, then {second}.");
+}
+
+std::vector<std::string> GrownUpGate::questions() {
+    std::vector<std::string> all;
+    for (const Question& q : kQuestions) all.push_back(tr(q.text));
+    all.push_back(question(""));
+    return all;
+}
+
+const std::string& GrownUpGate::digitWord(int digit) { return tr("digit", kWords[digit]); }
+
+const std::string& GrownUpGate::reminder() { return tr("Now press {digit}."); }
 
 double GrownUpGate::randomPassChance() { return std::pow(1.0 / (kDigits + 1), kPresses); }
 
@@ -281,17 +399,18 @@ GrownUpGate::Answer GrownUpGate::ask(const std::string& purpose, std::mt19937& r
     const int wanted[kPresses] = {digits[0], digits[1]};
     std::shuffle(digits.begin(), digits.end(), random);
     // The order stays for both presses: a grown-up finds the second digit where it was.
-    std::vector<std::string> buttons = {kStay};
+    std::vector<std::string> buttons = {tr("Stay")};
     for (int digit : digits) buttons.push_back(std::to_string(digit));
 
-    const std::string question = std::string("Grown-ups: to ") + purpose + ", press " + kWords[wanted[0]] +
-                                 ", then " + kWords[wanted[1]] + ".";
-    const std::string prompts[kPresses] = {question + "\nStay keeps playing.",
-                                           question + "\nNow press " + kWords[wanted[1]] + "."};
+    const std::string asked =
+        fillIn(question(purpose), {{"first", digitWord(wanted[0])}, {"second", digitWord(wanted[1])}});
+    const std::string prompts[kPresses] = {asked + "\n" + tr("Stay keeps playing."),
+                                           asked + "\n" + fillIn(reminder(), {{"digit", digitWord(wanted[1])}})};
     for (int press = 0; press < kPresses; ++press) {
-        const int pressed = m_choose("Grown-ups only", prompts[press], buttons, 0);
+        const int pressed = m_choose(tr("Grown-ups only"), prompts[press], buttons, 0);
         if (pressed < 0) return Answer::NoDialog;
-        if (pressed >= static_cast<int>(buttons.size()) || buttons[pressed] != std::to_string(wanted[press]))
+        if (pressed == 0 || pressed >= static_cast<int>(buttons.size()) ||
+            buttons[pressed] != std::to_string(wanted[press]))
             return Answer::Stay;
     }
     return Answer::Pass;

@@ -16,6 +16,10 @@ namespace eng {
 // buttons, escapeIndex out of range).
 int askChoice(const std::string& title, const std::string& message,
               const std::vector<std::string>& buttons, int escapeIndex);
+// Draws the box askChoice would show (nothing held or hovered) into a PNG
+// file; false when it cannot (no font, a bad escapeIndex, the file).
+bool drawChoice(const std::string& file, const std::string& message, const std::vector<std::string>& buttons,
+                int escapeIndex);
 // The TrueType font of the boxes; without one no box can be shown.
 void setDialogFont(const std::string& ttfPath);
 
@@ -69,7 +73,6 @@ public:
 
     static constexpr int kDigits = 10;
     static constexpr int kPresses = 2;
-    static constexpr const char* kStay = "Stay";
 
     // Chance that presses at random, each any button of its box with the
     // same likelihood, get through: 1 in (kDigits + 1)^kPresses.
@@ -77,9 +80,20 @@ public:
 
     explicit GrownUpGate(ChoiceFunction choose = askChoice);
 
-    // Asks "Grown-ups: to <purpose>, press four, then seven." with digits and
-    // button order drawn from `random`.
+    // Asks "Grown-ups: to <purpose>, press four, then seven." in the current
+    // language, with digits and button order drawn from `random`.
     Answer ask(const std::string& purpose, std::mt19937& random) const;
+
+    // The question for a purpose ("close Toyphone"), with {first} and {second}
+    // where the digits' words go; a purpose it does not know gets a question
+    // that names none.
+    static const std::string& question(const std::string& purpose);
+    // Every question it asks, in the current language.
+    static std::vector<std::string> questions();
+    // A digit as the question names it.
+    static const std::string& digitWord(int digit);
+    // The second box's reminder, with {digit}.
+    static const std::string& reminder();
 
 private:
     ChoiceFunction m_choose;

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
@@ -103,21 +105,36 @@ bool GLView::init(const std::string& name) {
         height = static_cast<int>(height * fit);
         m_frame = Size(static_cast<float>(width), static_cast<float>(height));
     }
-    // EGL where the window system offers a choice: its surfaces can keep
-    // their pixels over a swap. Without EGL, the window system's own GL.
-    if (!m_headless) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+#endif
+    // Where the window system offers a choice: on X with a software
+    // rasteriser, GLX copying only what changed from a back buffer that
+    // keeps its pixels (SubBufferCopy); else EGL, whose surfaces can keep
+    // their pixels over a swap; without EGL, the window system's own GL.
+    // Asked for by name (SDL_VIDEO_X11_FORCE_EGL), EGL or GLX alone.
+    enum class Way { Default, GlxCopy, Egl, Glx };
+    std::vector<Way> ways{Way::Default};
+#ifndef __EMSCRIPTEN__
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!m_headless && driver && std::strcmp(driver, "x11") == 0) {
+        if (SDL_getenv("SDL_VIDEO_X11_FORCE_EGL"))
+            ways = {Way::Default};
+        else
+            ways = {Way::GlxCopy, Way::Egl, Way::Glx};
+    } else if (!m_headless) {
+        ways = {Way::Egl, Way::Glx};
+    }
 #endif
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::string failure;
-    for (int attempt = 0; attempt < 2 && !context; ++attempt) {
-        if (attempt == 1) {
-            if (m_headless || !SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE)) break;
-            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
-            SDL_GL_UnloadLibrary();
-        }
+    for (size_t attempt = 0; attempt < ways.size() && !context; ++attempt) {
+        const Way way = ways[attempt];
+        if (way != Way::Default) SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, way == Way::Egl ? "1" : "0");
+        if (attempt > 0) SDL_GL_UnloadLibrary();
+        // Hidden until it is known to be the window kept.
+        const Uint32 made = way == Way::GlxCopy ? (flags & ~SDL_WINDOW_SHOWN) | SDL_WINDOW_HIDDEN : flags;
         window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                  flags);
+                                  made);
         if (!window) {
             failure = std::string("cannot create the window: ") + SDL_GetError();
             continue;
@@ -125,6 +142,18 @@ bool GLView::init(const std::string& name) {
         context = SDL_GL_CreateContext(window);
         if (!context) {
             failure = std::string("cannot create the GL context: ") + SDL_GetError();
+        } else if (way == Way::GlxCopy) {
+#ifndef __EMSCRIPTEN__
+            // SDL makes an ES context through EGL where GLX cannot.
+            if (eglGetCurrentContext() == EGL_NO_CONTEXT && m_copy.attach(window)) {
+                if (flags & SDL_WINDOW_SHOWN) SDL_ShowWindow(window);
+                break;
+            }
+#endif
+            SDL_GL_DeleteContext(context);
+            context = nullptr;
+        }
+        if (!context) {
             SDL_DestroyWindow(window);
             window = nullptr;
         }
@@ -135,9 +164,10 @@ bool GLView::init(const std::string& name) {
     }
     SDL_GL_MakeCurrent(window, context);
 #ifndef __EMSCRIPTEN__  // A browser paces its animation frames itself.
-    SDL_GL_SetSwapInterval(m_headless ? 0 : 1);
+    if (!m_copy) SDL_GL_SetSwapInterval(m_headless ? 0 : 1);
 #endif
-    m_keepsPixels = m_headless || keepPixelsOverSwap();
+    // Copying never swaps: the back buffer keeps what was drawn.
+    m_keepsPixels = m_headless || m_copy || keepPixelsOverSwap();
     m_window = window;
     m_context = context;
     m_windowSize = m_drawableSize = m_frame;
@@ -168,6 +198,7 @@ void GLView::setFrameSize(float width, float height) {
 }
 
 void GLView::setWindowSize(float width, float height) {
+    const Size drawn = m_drawableSize;
     m_windowSize = Size(width, height);
     m_drawableSize = m_windowSize;
     if (m_headless || !m_window) return;
@@ -183,6 +214,7 @@ void GLView::setWindowSize(float width, float height) {
         m_drawableSize = Size(static_cast<float>(realW), static_cast<float>(realH));
         m_windowSize = Size(m_drawableSize.width / density, m_drawableSize.height / density);
     }
+    if (!(m_drawableSize == drawn)) m_copy.resized(window);
 }
 
 Rect GLView::letterbox(const Size& picture, const Size& area) {
@@ -250,7 +282,9 @@ void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy
 }
 
 void GLView::present() {
-    if (!m_headless && m_window) {
+    if (m_copy) {
+        m_copy.copy({PixelRect{0, 0, static_cast<int>(m_drawableSize.width), static_cast<int>(m_drawableSize.height)}});
+    } else if (!m_headless && m_window) {
         SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
     } else {
         // Nothing to swap, but the frame's work goes to the driver all the
@@ -258,6 +292,17 @@ void GLView::present() {
         // everything it draws from (pictures let go included) until then.
         glFlush();
     }
+}
+
+void GLView::present(const std::vector<PixelRect>& changed) {
+    if (!m_copy) {
+        present();
+        return;
+    }
+    const PixelRect drawable{0, 0, static_cast<int>(m_drawableSize.width), static_cast<int>(m_drawableSize.height)};
+    std::vector<PixelRect> parts;
+    for (const PixelRect& r : changed) parts.push_back(intersect(r, drawable));
+    m_copy.copy(parts);
 }
 
 }  // namespace eng

@@ -6,8 +6,11 @@
 // as large as fits, centred, with black bands, never stretched.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Math.hpp"
+#include "engine/platform/WindowSystem.hpp"
+#include "engine/render/FrameRecord.hpp"
 #include "engine/render/FrameTarget.hpp"
 
 namespace eng {
@@ -44,7 +47,7 @@ public:
     // given) and in drawable pixels; the two differ on high-density screens.
     // Off-screen, both are the frame size.
     Size getWindowSize() const { return m_windowSize; }
-    Size getDrawableSize() const { return m_drawableSize; }
+    Size getDrawableSize() const override { return m_drawableSize; }
     // The window now has this size in input coordinates (a resize, or a
     // test pretending one); the drawable follows. A real window takes its
     // size from the window system where it can: SDL's record is not always
@@ -66,11 +69,16 @@ public:
     // covers the display itself.
     void setFullscreen(bool on);
 
-    // Shows the drawn frame (a window swaps buffers; off-screen the frame's
-    // work is only flushed to the driver).
+    // Shows the drawn frame (a window swaps buffers, or copies its back
+    // buffer to the window; off-screen the frame's work is only flushed to
+    // the driver)...
     void present();
+    // ...of which only these rectangles (drawable pixels, origin bottom left)
+    // changed since the last present: a window that copies sends only them.
+    void present(const std::vector<PixelRect>& changed);
     // The framebuffer still holds the frame after present() (a window whose
-    // swap keeps its pixels, or an off-screen surface, which never swaps).
+    // swap keeps its pixels or that copies, or an off-screen surface, which
+    // never swaps).
     bool keepsPixelsOverPresent() const { return m_keepsPixels; }
 
 private:
@@ -84,6 +92,7 @@ private:
     bool m_hasDesign = false;
     bool m_headless = false;
     bool m_keepsPixels = false;
+    SubBufferCopy m_copy;
     void* m_window = nullptr;
     void* m_context = nullptr;
     // Full screen made by covering the display, and the window it was before.

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/base/Log.hpp"
+#include "engine/base/Words.hpp"
 
 namespace eng {
 namespace {
@@ -93,6 +94,15 @@ bool parseRunOptions(int argc, char** argv, RunOptions& o, std::string& error) {
                 error = "--writable needs a folder name";
                 return false;
             }
+        } else if (arg == "--lang") {
+            if (!value(v)) return false;
+            o.language = ourLanguage(v);
+            if (o.language.empty()) {
+                std::string known;
+                for (const std::string& code : languages()) known += (known.empty() ? "" : ", ") + code;
+                error = "--lang: no words in " + printable(v) + " (there are " + known + ")";
+                return false;
+            }
         } else if (arg == "--skip-frames") {
             o.skipFrames = true;
         } else {
@@ -132,6 +142,8 @@ const char* runOptionsHelp() {
            "                     something changed) and only where they changed, and shoot what it would\n"
            "                     show; slower headless than the default, which draws only the frames it\n"
            "                     shoots\n"
+           "  --lang LANG        the grown-ups' words in LANG (de, fr...; default: the locale's language,\n"
+           "                     English with --headless)\n"
            "  --help             print this help and exit\n"
            "  --version          print the version and exit\n";
 }

@@ -25,6 +25,9 @@ struct RunOptions {
     // Headless: compose frames only when the window would (something
     // changed) and shoot the picture it would show.
     bool skipFrames = false;
+    // The grown-ups' words in this language ("de"); empty: the parent's own
+    // (the locale, the browser's or the host's), English for a run without a person.
+    std::string language;
     // --help and --version: print and leave without starting.
     bool help = false;
     bool version = false;

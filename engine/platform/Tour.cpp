@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/base/Log.hpp"
+#include "engine/base/Words.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/scene/EventDispatcher.hpp"
 #include "engine/platform/GateAnswer.hpp"
@@ -24,7 +25,7 @@ const Shape kShapes[] = {
     {"wait", 1, false}, {"tap", 2, false},  {"down", 2, false},       {"move", 2, false},
     {"up", 2, false},   {"drag", 5, false}, {"back", 0, false},       {"background", 0, false},
     {"foreground", 0, false}, {"shot", 0, true},
-    {"gate", 0, true},
+    {"gate", 0, true},  {"question", 0, true}, {"lang", 0, true},
 };
 // What "finger N" may be followed by.
 const Shape kFingerShapes[] = {{"down", 2, false}, {"move", 2, false}, {"up", 2, false}, {"cancel", 0, false}};
@@ -105,6 +106,12 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
         if (name == "gate") {
             if (!(words >> cmd.file) || (cmd.file != "pass" && cmd.file != "stay")) {
                 error = where + "'gate' needs pass or stay";
+                return false;
+            }
+        } else if (name == "lang") {
+            std::string asked;
+            if (!(words >> asked) || (cmd.file = ourLanguage(asked)).empty()) {
+                error = where + "'lang' needs a language of the catalogue (" + printable(asked) + ")";
                 return false;
             }
         } else if (shape->file && !(words >> cmd.file)) {
@@ -232,6 +239,10 @@ TourPlayer::Status TourPlayer::advance(TourHost& host, int frames, std::string& 
             host.foreground();
         } else if (c.name == "gate") {
             setGateAnswer(c.file == "pass");
+        } else if (c.name == "question") {
+            setQuestionShot(c.file);
+        } else if (c.name == "lang") {
+            setLanguage(c.file);
         } else if (c.name == "shot") {
             if (!host.shot(c.file)) {
                 error = "line " + std::to_string(c.line) + ": cannot write " + printable(c.file);

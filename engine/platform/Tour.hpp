@@ -1,12 +1,15 @@
 #pragma once
 // Tour scripts: one command per line, driving the real program headless.
 //   wait S | tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 S |
-//   back | background | foreground | shot FILE | gate pass|stay
+//   back | background | foreground | shot FILE | gate pass|stay |
+//   question FILE | lang CODE
 //   finger N down X Y | finger N move X Y | finger N up X Y | finger N cancel
 //                                                    (# starts a comment)
 // X and Y are world coordinates (design units, origin bottom left). The
 // one-finger commands are finger 1; fingers run from 1 to 10. gate answers
-// the grown-up questions that follow (engine/platform/GateAnswer.hpp).
+// the grown-up questions that follow (engine/platform/GateAnswer.hpp);
+// question draws the next one into a file as the desktop's box shows it;
+// lang puts the grown-ups' words that follow in a language of the catalogue.
 #include <string>
 #include <vector>
 

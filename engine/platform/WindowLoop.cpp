@@ -39,10 +39,15 @@ int runWindowed(Application& app) {
             SDL_WaitEventTimeout(nullptr, 100);
             continue;
         }
+        // A window that lost its picture shows all of it again, else what changed.
+        const bool lost = needs.present;
         if (needs.compose && pacer.compose()) needs.present = true;
         if (needs.present) {
             pacer.show();
-            view->present();
+            if (lost)
+                view->present();
+            else
+                view->present(pacer.composer().lastDamage());
             pacer.swapped();
             if (quitAfterFirstFrame) {
                 std::fflush(nullptr);

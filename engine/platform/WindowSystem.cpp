@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstring>
+
 namespace eng {
 
 #if defined(TOYPHONE_X11) && defined(SDL_VIDEO_DRIVER_X11)
@@ -66,11 +68,59 @@ bool realWindowSize(SDL_Window* window, int& width, int& height) {
     return width > 0 && height > 0;
 }
 
+bool SubBufferCopy::attach(SDL_Window* window) {
+    m_copy = nullptr;
+    Display* display = nullptr;
+    Window xwindow = 0;
+    if (!x11Of(window, display, xwindow)) return false;
+    using Extensions = const char* (*)(Display*, int);
+    using RendererInteger = int (*)(int attribute, unsigned int* value);
+    const auto extensions = reinterpret_cast<Extensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    const char* names = extensions ? extensions(display, DefaultScreen(display)) : nullptr;
+    auto has = [names](const char* name) {
+        const size_t length = std::strlen(name);
+        for (const char* at = names; at && (at = std::strstr(at, name)); at += length)
+            if ((at == names || at[-1] == ' ') && (at[length] == ' ' || at[length] == 0)) return true;
+        return false;
+    };
+    if (!has("GLX_MESA_copy_sub_buffer") || !has("GLX_MESA_query_renderer")) return false;
+    const auto rendererInteger =
+        reinterpret_cast<RendererInteger>(SDL_GL_GetProcAddress("glXQueryCurrentRendererIntegerMESA"));
+    // GLX_RENDERER_ACCELERATED_MESA: a rasteriser in hardware swaps cheaply, and in step with the display.
+    unsigned int accelerated = 1;
+    if (!rendererInteger || !rendererInteger(0x8186, &accelerated) || accelerated) return false;
+    m_display = display;
+    m_window = xwindow;
+    m_copy = reinterpret_cast<decltype(m_copy)>(SDL_GL_GetProcAddress("glXCopySubBufferMESA"));
+    return m_copy != nullptr;
+}
+
+void SubBufferCopy::copy(const std::vector<PixelRect>& rects) const {
+    if (!m_copy || rects.empty()) return;
+    auto* display = static_cast<Display*>(m_display);
+    XSync(display, False);
+    auto previous = XSetErrorHandler(ignoreErrors);
+    for (const PixelRect& r : rects)
+        if (!r.empty()) m_copy(m_display, m_window, r.x, r.y, r.w, r.h);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+}
+
+void SubBufferCopy::resized(SDL_Window* window) const {
+    if (m_copy) SDL_GL_SwapWindow(window);
+}
+
 #else
 
 bool windowManagerRuns(SDL_Window*) { return true; }
 
 bool realWindowSize(SDL_Window*, int&, int&) { return false; }
+
+bool SubBufferCopy::attach(SDL_Window*) { return false; }
+
+void SubBufferCopy::copy(const std::vector<PixelRect>&) const {}
+
+void SubBufferCopy::resized(SDL_Window*) const {}
 
 #endif
 

@@ -137,11 +137,14 @@ bool FrameComposer::compose(const PixelRect& viewport, int framebufferWidth, int
                             const std::function<void(Renderer&)>& draw) {
     Renderer& r = Renderer::instance();
     m_damage.clear();
-    r.beginRecording(viewport.x, viewport.y, viewport.w, viewport.h, worldWidth, worldHeight, clearColor);
+    r.beginRecording(viewport.x, viewport.y, viewport.w, viewport.h, worldWidth, worldHeight, clearColor,
+                     PixelRect{0, 0, framebufferWidth, framebufferHeight});
     draw(r);
     const FrameRecord& record = r.endRecording();
     if (viewport.empty() || !prepare(framebufferWidth, framebufferHeight)) return false;
-    const bool sameClear = std::memcmp(&clearColor, &m_clear, sizeof clearColor) == 0;
+    // A new clear colour or backdrop shows everywhere the scene leaves open, bands included.
+    const bool sameClear = std::memcmp(&clearColor, &m_clear, sizeof clearColor) == 0 &&
+                           record.backdrop == m_backdrop;
     if (viewport != m_viewport) m_valid = false;
     m_viewport = viewport;
     const PixelRect whole{0, 0, framebufferWidth, framebufferHeight};
@@ -152,6 +155,7 @@ bool FrameComposer::compose(const PixelRect& viewport, int framebufferWidth, int
     }
     m_keys = keysOf(record);
     m_clear = clearColor;
+    m_backdrop = record.backdrop;
     m_valid = true;
     if (m_damage.empty()) return false;
     if (m_damage.size() == 1 && m_damage.front() == whole) {

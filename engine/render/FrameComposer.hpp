@@ -71,6 +71,7 @@ private:
     // The default framebuffer holds the kept picture.
     bool m_shown = false;
     Color4F m_clear;
+    Backdrop m_backdrop;
     std::vector<ItemKey> m_keys;
     std::vector<PixelRect> m_damage;
 };

@@ -83,6 +83,40 @@ void drawPlannedItem(State& s, const FrameRecord& record, const FramePlan& plan,
     queueVertices(s, glTex, tex, p.nearest, opaque, program, item.blend, item.quad.v);
 }
 
+// The backdrop inside `area` (framebuffer pixels), drawn on its own over the
+// whole framebuffer, bands included, world = pixels.
+void drawBackdrop(State& s, const FrameRecord& record, const PixelRect& area) {
+    const Backdrop& b = record.backdrop;
+    const PixelRect screen = record.screenArea();
+    if (!b.on || intersect(area, screen).empty()) return;
+    PixelMapping pixels;
+    pixels.originX = screen.x;
+    pixels.originY = screen.y;
+    pixels.pixelWidth = screen.w;
+    pixels.pixelHeight = screen.h;
+    pixels.worldWidth = static_cast<float>(screen.w);
+    pixels.worldHeight = static_cast<float>(screen.h);
+    pushLevel(s, s.targets.back().framebuffer, pixels);
+    s.targets.back().scissors = {intersect(area, screen)};
+    applyTarget(s);
+    // The picture on its box, mirrored beyond it (its v = 0 at the box's top).
+    const PixelRect box = b.box.empty() ? record.area() : b.box;
+    Quad q;
+    const float xs[4] = {0, static_cast<float>(screen.w), 0, static_cast<float>(screen.w)};
+    const float ys[4] = {0, 0, static_cast<float>(screen.h), static_cast<float>(screen.h)};
+    for (int i = 0; i < 4; ++i) {
+        const float x = static_cast<float>(screen.x) + xs[i], y = static_cast<float>(screen.y) + ys[i];
+        q.v[i] = QuadVertex{xs[i], ys[i], (x - static_cast<float>(box.x)) / static_cast<float>(box.w),
+                            (static_cast<float>(box.y + box.h) - y) / static_cast<float>(box.h), b.colour.r,
+                            b.colour.g, b.colour.b, b.colour.a};
+    }
+    queueVertices(s, b.texture ? b.texture->glId() : s.whiteTexture, b.texture, false, true, kModulate,
+                  BlendFunc{kGlOne, kGlZero}, q.v);
+    flushBatch(s);
+    s.targets.pop_back();
+    applyTarget(s);
+}
+
 // Whether opaque pictures of the frame cover every pixel of the pass.
 bool coveredWhole(const FramePlan& plan, const PixelRect& pass) {
     std::vector<PixelRect> left{pass}, next;
@@ -109,8 +143,18 @@ void drawPlannedFrame(State& s, const FrameRecord& record, const FramePlan& plan
     for (const PixelRect& pass : passes) {
         setScissor(s, everything, pass);
         // Everything is cleared, bands beside the frame included; a part
-        // needs no clearing where opaque pictures cover all of it.
-        if (everything || !coveredWhole(plan, pass)) clearTarget(s, record.clearColor);
+        // needs no clearing where opaque pictures cover all of it. The
+        // backdrop goes where the clear would show.
+        const bool open = !coveredWhole(plan, pass);
+        if (everything || open) clearTarget(s, record.clearColor);
+        if (everything) {
+            std::vector<PixelRect> bands;
+            subtract(record.screenArea(), whole, bands);
+            if (open) bands.push_back(whole);
+            for (const PixelRect& band : bands) drawBackdrop(s, record, band);
+        } else if (open) {
+            drawBackdrop(s, record, pass);
+        }
         for (size_t i = 0; i < record.items.size(); ++i) {
             const DrawItem& item = record.items[i];
             const bool clipped = item.clip >= 0;

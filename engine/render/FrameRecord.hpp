@@ -65,13 +65,34 @@ struct PixelMapping {
     float worldHeight = 1.f;
 };
 
+// What the screen shows where the scene draws nothing: beside a letterboxed
+// frame, and where a scene leaves part of the frame open. A soft picture
+// (premultiplied colour `colour` times its texels), placed on `box` and
+// mirrored outwards from there, or flat `colour` where there is no texture.
+struct Backdrop {
+    bool on = false;
+    const Texture* texture = nullptr;  // valid while the frame is drawn
+    uint64_t serial = 0;
+    PixelRect box;
+    Color4B colour;
+    bool operator==(const Backdrop& o) const {
+        return on == o.on && serial == o.serial && box == o.box && colour.r == o.colour.r &&
+               colour.g == o.colour.g && colour.b == o.colour.b && colour.a == o.colour.a;
+    }
+    bool operator!=(const Backdrop& o) const { return !(*this == o); }
+};
+
 // Everything drawn onto the screen in one frame, in drawing order. Pixel
-// rectangles are framebuffer pixels; the frame covers area() of them.
+// rectangles are framebuffer pixels; the frame covers area() of them, the
+// framebuffer `screen` (empty: the frame's area; more: bands beside it).
 struct FrameRecord : PixelMapping {
     Color4F clearColor;
+    PixelRect screen;
+    Backdrop backdrop;
     std::vector<DrawItem> items;
     std::vector<PixelRect> clips;
     PixelRect area() const { return PixelRect{originX, originY, pixelWidth, pixelHeight}; }
+    PixelRect screenArea() const { return screen.empty() ? area() : screen; }
     // The pixels a quad may touch: its box, one pixel wider, inside its clip and the frame.
     PixelRect itemBounds(const DrawItem& item) const;
 };

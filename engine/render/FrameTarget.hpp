@@ -15,8 +15,10 @@ public:
     virtual Size getLayoutSize() const = 0;
     // Where the frame shows, in input coordinates, origin top left...
     virtual Rect getViewport() const = 0;
-    // ...and in drawable pixels, origin bottom left, for the renderer.
+    // ...and in drawable pixels, origin bottom left, for the renderer...
     virtual Rect getDrawableViewport() const = 0;
+    // ...in a drawable of this many pixels (bands beside the frame included).
+    virtual Size getDrawableSize() const = 0;
 };
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/base/Log.hpp"
+#include "engine/render/Backdrop.hpp"
 #include "engine/render/FrameDrawing.hpp"
 #include "engine/render/FramePlan.hpp"
 #include "engine/render/GlState.hpp"
@@ -62,7 +63,7 @@ bool Renderer::initGL() {
 }
 
 void Renderer::beginRecording(int x, int y, int fbWidth, int fbHeight, float designWidth, float designHeight,
-                              const Color4F& clearColor) {
+                              const Color4F& clearColor, const PixelRect& screenArea) {
     if (!initGL()) return;
     State& s = state();
     flush();
@@ -86,6 +87,8 @@ void Renderer::beginRecording(int x, int y, int fbWidth, int fbHeight, float des
     r.clips.clear();
     static_cast<PixelMapping&>(r) = screen;
     r.clearColor = clearColor;
+    r.screen = screenArea;
+    r.backdrop = Backdrop();
 }
 
 const FrameRecord& Renderer::endRecording() {
@@ -105,6 +108,8 @@ const FrameRecord& Renderer::endRecording() {
         s.targets.back().recording = false;
         s.targets.back().scissors.clear();
         s.targets.back().clipIndices.clear();
+        // The game's screen (a frame given its framebuffer) has a backdrop; other frames clear to their colour.
+        if (!s.record.screen.empty()) chooseBackdrop(s.record);
     }
     return s.record;
 }
@@ -115,8 +120,8 @@ void Renderer::beginFrame(int fbWidth, int fbHeight, float designWidth, float de
 }
 
 void Renderer::beginFrame(int x, int y, int width, int height, float designWidth, float designHeight,
-                          const Color4F& clearColor) {
-    beginRecording(x, y, width, height, designWidth, designHeight, clearColor);
+                          const Color4F& clearColor, const PixelRect& screen) {
+    beginRecording(x, y, width, height, designWidth, designHeight, clearColor, screen);
 }
 
 void Renderer::endFrame() {

@@ -37,13 +37,15 @@ public:
                     const Color4F& clearColor);
     // The same onto the part x, y, width, height of the framebuffer (pixels,
     // origin bottom left); the whole framebuffer is cleared, bands included.
+    // A frame given its framebuffer `screen` is the game's screen: where the
+    // scene leaves it open, bands included, its backdrop shows (Backdrop.hpp).
     void beginFrame(int x, int y, int width, int height, float designWidth, float designHeight,
-                    const Color4F& clearColor);
+                    const Color4F& clearColor, const PixelRect& screen = PixelRect());
     void endFrame();
     // The same frame, recorded only: endRecording hands it over undrawn
-    // (valid until the next frame starts).
+    // (valid until the next frame starts), its backdrop chosen.
     void beginRecording(int x, int y, int width, int height, float designWidth, float designHeight,
-                        const Color4F& clearColor);
+                        const Color4F& clearColor, const PixelRect& screen = PixelRect());
     const FrameRecord& endRecording();
     // Draws a recorded frame into the framebuffer it was recorded for; with
     // areas, only inside them (each cleared first), else everything (the

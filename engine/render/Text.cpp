@@ -79,6 +79,67 @@ size_t fittingTail(TTF_Font* f, const std::string& text, int width) {
     return 0;
 }
 
+// One line letter by letter (TextStyle::kerning off), as ARGB8888 white with
+// the coverage in alpha: each glyph drawn alone, the pen moved by its advance.
+SDL_Surface* renderByLetters(TTF_Font* f, const std::string& text) {
+    struct Letter {
+        SDL_Surface* picture;
+        int x;
+    };
+    std::vector<Letter> letters;
+    const SDL_Color white{255, 255, 255, 255};
+    int pen = 0, width = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += static_cast<size_t>(length);
+        int minx = 0, advance = 0;
+        if (TTF_GlyphMetrics32(f, point, &minx, nullptr, nullptr, nullptr, &advance) != 0) continue;
+        SDL_Surface* glyph = point == ' ' ? nullptr : TTF_RenderGlyph32_Blended(f, point, white);
+        SDL_Surface* argb = glyph ? SDL_ConvertSurfaceFormat(glyph, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+        if (glyph) SDL_FreeSurface(glyph);
+        // A glyph reaching left of its origin starts its picture there.
+        const int x = pen + std::min(0, minx);
+        if (argb) {
+            letters.push_back({argb, x});
+            width = std::max(width, x + argb->w);
+        }
+        pen += advance;
+        width = std::max(width, pen);
+    }
+    const int height = TTF_FontHeight(f);
+    SDL_Surface* line = width > 0 && height > 0
+                            ? SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)
+                            : nullptr;
+    if (line) {
+        SDL_FillRect(line, nullptr, 0x00FFFFFF);
+        SDL_LockSurface(line);
+        for (const Letter& l : letters) {
+            SDL_LockSurface(l.picture);
+            for (int y = 0; y < std::min(height, l.picture->h); ++y) {
+                const Uint32* src = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(l.picture->pixels) +
+                                                                    static_cast<size_t>(y) * l.picture->pitch);
+                Uint32* dst = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(line->pixels) +
+                                                        static_cast<size_t>(y) * line->pitch);
+                for (int x = 0; x < l.picture->w; ++x) {
+                    const int at = l.x + x;
+                    if (at < 0 || at >= width) continue;
+                    // Letters that touch keep the stronger coverage.
+                    const Uint32 a = std::max(src[x] >> 24, dst[at] >> 24);
+                    dst[at] = (a << 24) | 0x00FFFFFF;
+                }
+            }
+            SDL_UnlockSurface(l.picture);
+        }
+        SDL_UnlockSurface(line);
+    }
+    for (const Letter& l : letters) SDL_FreeSurface(l.picture);
+    return line;
+}
+
 }  // namespace
 
 Texture* renderText(const std::string& text, const TextStyle& style, Size& outSize) {
@@ -92,8 +153,9 @@ Texture* renderText(const std::string& text, const TextStyle& style, Size& outSi
     // Without a box, lines break only at newlines.
     Uint32 wrap = style.box.width > 0.f ? static_cast<Uint32>(style.box.width) : 0u;
     size_t tail = style.showEnd && wrap > 0 ? fittingTail(f, text, static_cast<int>(wrap)) : 0;
-    SDL_Surface* rendered = tail > 0 ? TTF_RenderUTF8_Blended(f, text.c_str() + tail, white)
-                                     : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrap);
+    SDL_Surface* rendered = !style.kerning ? renderByLetters(f, text)
+                            : tail > 0     ? TTF_RenderUTF8_Blended(f, text.c_str() + tail, white)
+                                           : TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, wrap);
     if (!rendered) {
         log("cannot render text \"%s\": %s", text.c_str(), TTF_GetError());
         return nullptr;
@@ -133,6 +195,11 @@ Texture* renderText(const std::string& text, const TextStyle& style, Size& outSi
     Texture* texture = Texture::createFromPixels(boxW, boxH, pixels.data());
     if (texture) outSize = Size(static_cast<float>(boxW), static_cast<float>(boxH));
     return texture;
+}
+
+float textAscent(const TextStyle& style) {
+    TTF_Font* f = font(style.fontFile, std::max(1, static_cast<int>(std::lround(style.fontSize))), style.bold);
+    return f ? static_cast<float>(TTF_FontAscent(f)) : 0.f;
 }
 
 }  // namespace eng

@@ -21,6 +21,11 @@ struct TextStyle {
     // One line: text wider than the box shows its end (the newest
     // characters) instead of wrapping; the cost stays that of what shows.
     bool showEnd = false;
+    // Off: one line, each letter at the font's own advance, without the pairs
+    // the font moves closer or apart. The page's text library lays a line out
+    // otherwise than the desktop's (kerning, rounding); letter by letter both
+    // give the same pixels.
+    bool kerning = true;
 };
 
 // Renders text as white premultiplied pixels, laid out by the style (its box or
@@ -28,5 +33,8 @@ struct TextStyle {
 // (logged once per font) and an empty 0-size result for empty text.
 // The texture is autoreleased, like every factory result.
 Texture* renderText(const std::string& text, const TextStyle& style, Size& outSize);
+// How far below the top of a line of text its baseline lies, in pixels (0
+// for a font that cannot be opened).
+float textAscent(const TextStyle& style);
 
 }  // namespace eng

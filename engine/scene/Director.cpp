@@ -133,8 +133,10 @@ void Director::drawScene() {
     Renderer& r = Renderer::instance();
     Size win = getWinSize();
     Rect vp = m_target ? m_target->getDrawableViewport() : Rect(0, 0, win.width, win.height);
+    const Size drawable = m_target ? m_target->getDrawableSize() : vp.size;
     r.beginFrame(static_cast<int>(vp.origin.x), static_cast<int>(vp.origin.y), static_cast<int>(vp.size.width),
-                 static_cast<int>(vp.size.height), win.width, win.height, Color4F(0, 0, 0, 1));
+                 static_cast<int>(vp.size.height), win.width, win.height, Color4F(0, 0, 0, 1),
+                 PixelRect{0, 0, static_cast<int>(drawable.width), static_cast<int>(drawable.height)});
     visitScene(r);
     r.endFrame();
 }

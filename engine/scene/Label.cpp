@@ -12,6 +12,10 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     style.box = box;
     style.hAlign = hAlign;
     style.vAlign = vAlign;
+    return create(text, style);
+}
+
+Label* Label::create(const std::string& text, const TextStyle& style) {
     Label* label = new Label();
     if (label->initWithTTF(text, style)) {
         label->autorelease();

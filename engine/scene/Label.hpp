@@ -10,6 +10,7 @@ namespace eng {
 
 class Label : public Sprite {
 public:
+    static Label* create(const std::string& text, const TextStyle& style);
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
                                 const Size& box = Size(), HAlign hAlign = HAlign::Left,
                                 VAlign vAlign = VAlign::Top);

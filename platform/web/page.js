@@ -5,31 +5,67 @@
 'use strict';
 
 (function () {
+  const params = new URLSearchParams(location.search);
+  // Settings may also follow '#', which is never sent to the server: a long
+  // tour would not fit in the request line a server accepts.
+  for (const [key, value] of new URLSearchParams(location.hash.slice(1))) params.set(key, value);
+
+  // --- The grown-ups' words in the parent's language: the first of the
+  // browser's languages that the catalogue has (words.js, made from po/), or
+  // the address's lang=; English otherwise.
+  const catalogue = self.toyphoneWords || {};
+  function ourLanguage(tag) {
+    const wanted = String(tag).toLowerCase().replace(/-/g, '_');
+    const language = wanted.split('_')[0];
+    if (language === 'en') return 'en';
+    const ours = Object.keys(catalogue);
+    return ours.find((code) => code.toLowerCase() === wanted) ||
+        ours.find((code) => code.toLowerCase() === language) || null;
+  }
+  const asked = params.has('lang') ? [params.get('lang')] : (navigator.languages || [navigator.language || '']);
+  const lang = asked.map(ourLanguage).find((code) => code) || 'en';
+  document.documentElement.lang = lang.replace('_', '-');
+  // tr(text) or tr(context, text): the text in that language (xgettext finds them by this name).
+  function tr(context, text) {
+    if (text === undefined) [context, text] = ['', context];
+    const words = catalogue[lang] || {};
+    return words[context ? context + '\u0004' + text : text] || text;
+  }
+
   // --- Every word the page itself shows, by id ({name} is filled in).
   const TEXTS = {
     title: 'Toyphone',
-    loading: 'Loading…',
-    starting: 'Starting…',
-    stopped: 'Toyphone stopped: {what}',
-    stoppedBecause: 'Toyphone stopped. {reason}',
-    noDrawing: 'This browser cannot draw the game: its WebGL is off, blocked or missing. ' +
+    loading: tr('Loading…'),
+    loadingPercent: tr('Loading… {percent}%'),
+    starting: tr('Starting…'),
+    stopped: tr('Toyphone stopped: {reason}'),
+    stoppedBecause: tr('Toyphone stopped. {reason}'),
+    badAddress: tr('The page\'s address has a bad setting: {reason}'),
+    noDrawing: tr('This browser cannot draw the game: its WebGL is off, blocked or missing. ' +
         'Try turning on hardware acceleration (graphics) in the browser\'s settings, updating the browser ' +
-        'or another browser, then reload the page.',
-    drawingTaken: 'The browser took the game\'s drawing away. Reload the page to play again.',
-    packLost: 'For grown-ups: part of the game has not arrived over the network. Check that this device is ' +
-        'online (Wi-Fi or mobile data). The game goes on by itself as soon as it arrives.',
-    gateTitle: 'Grown-ups only',
-    gatePrompt: 'Grown-ups: to {purpose}, press {first}, then {second}.',
-    gateHint: 'Stay keeps playing.',
-    gateNext: 'Now press {digit}.',
-    gateStay: 'Stay',
+        'or another browser, then reload the page.'),
+    drawingTaken: tr('The browser took the game\'s drawing away. Reload the page to play again.'),
+    packLost: tr('For grown-ups: part of the game has not arrived over the network. Check that this device is ' +
+        'online (Wi-Fi or mobile data). The game goes on by itself as soon as it arrives.'),
+    gateTitle: tr('Grown-ups only'),
+    gateHint: tr('Stay keeps playing.'),
+    gateNext: tr('Now press {digit}.'),
+    gateStay: tr('Stay'),
+    // The question for each purpose the page or the game asks it for.
+    'ask leave Toyphone': tr('Grown-ups: to leave Toyphone, press {first}, then {second}.'),
+    'ask share the picture': tr('Grown-ups: to share the picture, press {first}, then {second}.'),
+    'ask open the grown-ups\' corner': tr('Grown-ups: to open the grown-ups\' corner, press {first}, then {second}.'),
+    ask: tr('Grown-ups: press {first}, then {second}.'),
     toShare: 'share the picture',
     toLeave: 'leave Toyphone',
-    digit0: 'zero', digit1: 'one', digit2: 'two', digit3: 'three', digit4: 'four',
-    digit5: 'five', digit6: 'six', digit7: 'seven', digit8: 'eight', digit9: 'nine',
+    // The digits as the question says them ("press seven, then one").
+    digit0: tr('digit', 'zero'), digit1: tr('digit', 'one'), digit2: tr('digit', 'two'),
+    digit3: tr('digit', 'three'), digit4: tr('digit', 'four'), digit5: tr('digit', 'five'),
+    digit6: tr('digit', 'six'), digit7: tr('digit', 'seven'), digit8: tr('digit', 'eight'),
+    digit9: tr('digit', 'nine'),
   };
   function text(id, values = {}) {
-    return TEXTS[id].replace(/\{(\w+)\}/g, (_, name) => values[name]);
+    return TEXTS[id].replace(/\{(\w+)\}/g, (all, name) => (name in values ? String(values[name]) : all));
   }
 
   const canvas = document.getElementById('canvas');
@@ -43,11 +79,6 @@
                                 ['gateStay', '#gate-stay']]) {
     document.querySelector(selector).textContent = text(id);
   }
-  const params = new URLSearchParams(location.search);
-  // Settings may also follow '#', which is never sent to the server: a long
-  // tour would not fit in the request line a server accepts.
-  for (const [key, value] of new URLSearchParams(location.hash.slice(1))) params.set(key, value);
-
   // What the page knows about the running game; tests and measurements read it.
   const toyphone = {
     lines: [],            // the game's log and trace lines, oldest first
@@ -55,6 +86,7 @@
     shots: [],            // tour screenshots taken so far
     waitingShot: null,    // the shot the tour waits on
     tourEnded: null,      // {ok, message} once a tour has ended
+    language: lang,       // the grown-ups' words are in this one
     resume() {            // the tour goes on after a shot
       toyphone.waitingShot = null;
       Module._toyphone_tour_resume();
@@ -78,6 +110,8 @@
   if (params.get('trace') === '1') args.push('--trace');
   const tour = params.get('tour');
   if (tour !== null) args.push('--script', '/tour.txt');
+  // A tour speaks English, as on the desktop, unless its address says otherwise.
+  if (tour === null || params.has('lang')) args.push('--lang', lang);
   const frame = frameSize();
   if (frame) args.push('--size', frame.join('x'));
 
@@ -184,16 +218,16 @@
   if (screen.orientation) screen.orientation.addEventListener('change', layOut);
   layOut();
 
-  function showFailure(text) {
+  function showFailure(message) {
     loading.hidden = false;
     loading.classList.remove('splash');
     loading.classList.add('failed');
-    status.textContent = text;
+    status.textContent = message;
   }
 
-  function logLine(text) {
-    toyphone.lines.push(text);
-    console.log(text);
+  function logLine(line) {
+    toyphone.lines.push(line);
+    console.log(line);
   }
 
   // --- Sound: browsers keep audio silent until the first touch, click or
@@ -293,8 +327,8 @@
     const answer = [digits[0], digits[1]];
     shuffle();
     gateState = {answer, pressed: 0, onPass};
-    gatePrompt.textContent = text('gatePrompt', {purpose, first: text('digit' + answer[0]),
-                                                  second: text('digit' + answer[1])});
+    gatePrompt.textContent = text(('ask ' + purpose) in TEXTS ? 'ask ' + purpose : 'ask',
+                                  {first: text('digit' + answer[0]), second: text('digit' + answer[1])});
     gateHint.textContent = text('gateHint');
     for (const digit of digits) {
       const button = document.createElement('button');
@@ -601,7 +635,7 @@
     const part = share(code.count, code.size, code.sent) + share(first.count || 0, first.size, first.sent);
     const percent = Math.min(100, (100 * part) / whole);
     progress.style.width = percent + '%';
-    status.textContent = text('loading') + ' ' + Math.round(percent) + '%';
+    status.textContent = text('loadingPercent', {percent: Math.round(percent)});
   }
 
   // The stream behind the first screens starts once the first pack and the
@@ -889,7 +923,7 @@
       status.textContent = text('starting');
     },
     onAbort(what) {
-      showFailure(text('stopped', {what}));
+      showFailure(text('stopped', {reason: what}));
     },
     onExit() {
       // The game ends only when it cannot go on; its last line says why.
@@ -897,8 +931,11 @@
         showFailure(text('noDrawing'));
         return;
       }
-      const reason = toyphone.lines.filter((l) => l.startsWith('toyphone: ')).pop() || '';
-      showFailure(text('stoppedBecause', {reason: reason.replace('toyphone: ', '')}));
+      let reason = (toyphone.lines.filter((l) => l.startsWith('toyphone: ')).pop() || '').replace('toyphone: ', '');
+      // main.cpp's line for a setting in the address that the game cannot use.
+      const address = 'The page\'s address has a bad setting: ';
+      if (reason.startsWith(address)) reason = text('badAddress', {reason: reason.slice(address.length)});
+      showFailure(text('stoppedBecause', {reason}));
     },
     toyphoneFirstFrame() {
       toyphone.firstFrameAt = performance.now();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "engine/base/Words.hpp"
 #include "engine/platform/Dialog.hpp"
 #include "support/GateReader.hpp"
 
@@ -150,11 +151,11 @@ TEST(GrownUpGate, AnythingButTheTwoDigitsInOrderStays) {
          Answer::Stay},
         {"second digit first",
          [&](int press, const auto& m, const auto& b) {
-             return press == 0 ? buttonOf(b, gate_reader::digitAfter(m, ", then ")) : gate_reader::answer(m, b);
+             return press == 0 ? buttonOf(b, gate_reader::digits(m).second) : gate_reader::answer(m, b);
          },
          Answer::Stay},
         {"first digit twice",
-         [&](int, const auto& m, const auto& b) { return buttonOf(b, gate_reader::digitAfter(m, ", press ")); },
+         [&](int, const auto& m, const auto& b) { return buttonOf(b, gate_reader::digits(m).first); },
          Answer::Stay},
         {"out of range", [](int, const auto&, const auto& b) { return static_cast<int>(b.size()); }, Answer::Stay},
         {"no dialog", [](int, const auto&, const auto&) { return -1; }, Answer::NoDialog},
@@ -182,6 +183,99 @@ TEST(GrownUpGate, AnythingButTheTwoDigitsInOrderStays) {
         std::mt19937 random(5);
         for (int i = 0; i < 200; ++i) ASSERT_NE(gate.ask("leave", random), Answer::Pass) << "place " << place;
     }
+}
+
+// In each language, "press seven, then one" as its speakers say it.
+struct Spoken {
+    const char* language;
+    const char* sevenThenOne;
+};
+const Spoken kSpoken[] = {
+    {"en", "press seven, then one."},
+    {"de", "erst die Sieben und dann die Eins drücken."},
+    {"fr", "appuyez sur sept, puis sur un."},
+    {"es", "pulse el siete y luego el uno."},
+    {"it", "premete il sette, poi l’uno."},
+    {"pt", "carreguem no sete e depois no um."},
+    {"pt_BR", "apertem o sete e depois o um."},
+    {"nl", "druk je eerst op zeven en dan op één."},
+    {"pl", "naciśnij siódemkę, a potem jedynkę."},
+};
+
+class EveryLanguage : public ::testing::TestWithParam<Spoken> {
+protected:
+    void SetUp() override { eng::setLanguage(GetParam().language); }
+    void TearDown() override { eng::setLanguage("en"); }
+};
+
+TEST_P(EveryLanguage, TheQuestionNamesTheTwoDigitsTheButtonsCheck) {
+    ASSERT_EQ(eng::language(), GetParam().language);
+    std::set<std::string> words;
+    for (int d = 0; d < GrownUpGate::kDigits; ++d) words.insert(GrownUpGate::digitWord(d));
+    EXPECT_EQ(words.size(), 10u) << "ten different words";
+
+    const std::string asked = eng::fillIn(GrownUpGate::question("close Toyphone"),
+                                          {{"first", GrownUpGate::digitWord(7)}, {"second", GrownUpGate::digitWord(1)}});
+    EXPECT_NE(asked.find(GetParam().sevenThenOne), std::string::npos) << asked;
+
+    for (const char* purpose : {"close Toyphone", "leave Toyphone", "open the grown-ups' corner",
+                                "show the picture outside Toyphone", "share the picture", "anything else"}) {
+        SCOPED_TRACE(purpose);
+        std::vector<Box> boxes;
+        std::pair<int, int> named{-1, -1};
+        GrownUpGate gate([&](const std::string& title, const std::string& message,
+                             const std::vector<std::string>& buttons, int escapeIndex) {
+            boxes.push_back({title, message, buttons, escapeIndex});
+            return gate_reader::answer(message, buttons);
+        });
+        std::mt19937 random(9);
+        for (int i = 0; i < 10; ++i) {
+            boxes.clear();
+            ASSERT_EQ(gate.ask(purpose, random), GrownUpGate::Answer::Pass);
+            ASSERT_EQ(boxes.size(), 2u);
+            named = gate_reader::digits(boxes[0].message);
+            EXPECT_NE(named.first, named.second);
+            EXPECT_EQ(gate_reader::reminded(boxes[1].message), named.second) << boxes[1].message;
+            EXPECT_EQ(boxes[0].message.find_first_of("0123456789"), std::string::npos) << "numbers only in words";
+            EXPECT_EQ(boxes[0].title, eng::tr("Grown-ups only"));
+            EXPECT_EQ(boxes[0].buttons[0], eng::tr("Stay"));
+        }
+
+        // The same digits the other way round stay: the buttons check what the words say.
+        int press = 0;
+        GrownUpGate reversed([&](const std::string&, const std::string& message, const std::vector<std::string>& buttons,
+                                 int) {
+            const std::pair<int, int> d = gate_reader::digits(message);
+            return gate_reader::buttonOf(buttons, press++ == 0 ? d.second : d.first);
+        });
+        for (int i = 0; i < 10; ++i) {
+            press = 0;
+            ASSERT_EQ(reversed.ask(purpose, random), GrownUpGate::Answer::Stay);
+        }
+    }
+
+    // Pressing at random gets through as rarely as in English.
+    const double chance = GrownUpGate::randomPassChance();
+    const int trials = 40000;
+    std::mt19937 child(31);
+    const double uniform = passRate(
+        [&](const std::string&, const std::string&, const std::vector<std::string>& buttons, int) {
+            return std::uniform_int_distribution<int>(0, static_cast<int>(buttons.size()) - 1)(child);
+        },
+        trials);
+    EXPECT_NEAR(uniform, chance, 4 * std::sqrt(chance * (1 - chance) / trials));
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, EveryLanguage, ::testing::ValuesIn(kSpoken),
+                         [](const auto& info) { return std::string(info.param.language); });
+
+TEST(Words, EveryLanguageOfTheTableIsOfferedAndTestedHere) {
+    std::vector<std::string> tested;
+    for (const Spoken& s : kSpoken) tested.emplace_back(s.language);
+    std::vector<std::string> offered = eng::languages();
+    std::sort(tested.begin(), tested.end());
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, tested);
 }
 
 }  // namespace

@@ -23,12 +23,22 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.script, "t.tour");
     EXPECT_EQ(o.writable, "/tmp/w");
+    EXPECT_EQ(o.language, "");
+
+    for (const auto& [asked, chosen] : std::vector<std::pair<const char*, const char*>>{
+             {"de", "de"}, {"fr_CA.UTF-8", "fr"}, {"pt-PT", "pt"}, {"pt-BR", "pt_BR"}, {"EN", "en"}, {"C", "en"}}) {
+        const char* lang[] = {"toyphone", "--lang", asked};
+        RunOptions l;
+        ASSERT_TRUE(parseRunOptions(3, const_cast<char**>(lang), l, error)) << error;
+        EXPECT_EQ(l.language, chosen) << asked;
+    }
 
     const std::vector<std::vector<const char*>> bad = {
         {"toyphone", "--size", "768"},   {"toyphone", "--size", "0x5"},  {"toyphone", "--clock", "24:00"},
         {"toyphone", "--clock", "9"},    {"toyphone", "--seed", "-3"},   {"toyphone", "--script"},
         {"toyphone", "--full-screen"},
         {"toyphone", "--writable", ""},  {"toyphone", "--script", ""},
+        {"toyphone", "--lang"},          {"toyphone", "--lang", "xx"},   {"toyphone", "--lang", ""},
     };
     for (const auto& args : bad) {
         RunOptions r;

@@ -6,6 +6,7 @@
 
 #include "engine/scene/EventDispatcher.hpp"
 #include "engine/platform/GateAnswer.hpp"
+#include "engine/base/Words.hpp"
 #include "engine/platform/Tour.hpp"
 #include "InputFixture.hpp"
 
@@ -52,6 +53,10 @@ TEST(TourScript, ABadLineIsNamed) {
         {"gate\n", "line 1: 'gate' needs pass or stay"},
         {"gate open\n", "line 1: 'gate' needs pass or stay"},
         {"gate pass now\n", "line 1: unexpected 'now'"},
+        {"question\n", "line 1: 'question' needs a file name"},
+        {"lang\n", "line 1: 'lang' needs a language of the catalogue ()"},
+        {"lang tlh\n", "line 1: 'lang' needs a language of the catalogue (tlh)"},
+        {"lang de fr\n", "line 1: unexpected 'fr'"},
         {"move 5 1e39\n", "line 1: 'move' has a number out of range"},
         {"tap " + std::string(5000, '9') + " 1\n", "line 1: 'tap' has a number out of range"},
         {"wait -" + std::string(400, '9') + "\n", "line 1: 'wait' has a number out of range"},
@@ -98,6 +103,20 @@ TEST(TourScript, GateLinesAnswerTheQuestionsThatFollow) {
         ASSERT_TRUE(runTour(commands, host, error)) << error;
         EXPECT_EQ(gateAnswer(), std::string(answer) == "pass");
     }
+}
+
+TEST(TourScript, LangAndQuestionLinesSetWhatFollows) {
+    StoppingHost host(1000);
+    std::vector<TourCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseTour("lang pt_BR.UTF-8\nquestion q.png\nwait 0.1\n", commands, error)) << error;
+    ASSERT_TRUE(runTour(commands, host, error)) << error;
+    EXPECT_EQ(language(), "pt_BR");
+    EXPECT_EQ(takeQuestionShot(), "q.png");
+    EXPECT_EQ(takeQuestionShot(), "") << "one question only";
+    ASSERT_TRUE(parseTour("lang en\n", commands, error)) << error;
+    ASSERT_TRUE(runTour(commands, host, error)) << error;
+    EXPECT_EQ(language(), "en");
 }
 
 TEST(TourScript, AStopRequestEndsTheTourAtTheNextFrame) {

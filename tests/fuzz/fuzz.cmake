@@ -39,7 +39,7 @@ find_program(TOYPHONE_NODE node)
 if(TOYPHONE_EMXX AND TOYPHONE_NODE)
   add_test(NAME options_table_wasm32
     COMMAND sh ${FUZZ_DIR}/wasm32.sh ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR}/wasm32
-            ${FUZZ_DIR}/options-table.txt ${FUZZ_DIR}/corpus/options)
+            ${FUZZ_DIR}/options-table.txt ${CMAKE_BINARY_DIR}/engine/WordsTable.cpp ${FUZZ_DIR}/corpus/options)
 else()
   message(STATUS "emscripten or node not found: options_table_wasm32 is left out")
 endif()

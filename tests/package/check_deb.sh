@@ -27,6 +27,16 @@ desktop-file-validate "$root/usr/share/applications/toyphone.desktop" || fail "t
 grep -q '^Exec=/usr/games/toyphone$' "$root/usr/share/applications/toyphone.desktop" || fail "the launcher does not start /usr/games/toyphone"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.toyphone.Toyphone.metainfo.xml" ||
   fail "the AppStream metainfo does not validate"
+# Both speak every language of the catalogue.
+for lang in $(grep -v '^#' "$source/po/LINGUAS"); do
+  for key in Name GenericName Comment Keywords; do
+    grep -q "^$key\[$lang\]=." "$root/usr/share/applications/toyphone.desktop" || fail "the launcher has no $key[$lang]"
+  done
+  for element in name summary p li; do
+    grep -q "<$element xml:lang=\"$lang\">" "$root/usr/share/metainfo/org.toyphone.Toyphone.metainfo.xml" ||
+      fail "the metainfo has no $element in $lang"
+  done
+done
 for f in usr/share/man/man6/toyphone.6.gz usr/share/icons/hicolor/256x256/apps/toyphone.png \
          usr/share/icons/hicolor/scalable/apps/toyphone.svg usr/share/doc/toyphone/copyright; do
   [ -f "$root/$f" ] || fail "not in the package: $f"

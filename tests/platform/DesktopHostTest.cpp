@@ -18,6 +18,7 @@
 #include "LogCapture.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/platform/Quit.hpp"
+#include "engine/base/Words.hpp"
 #include "platform/DesktopHost.hpp"
 #include "support/GateReader.hpp"
 
@@ -263,6 +264,28 @@ TEST_F(DesktopHostTest, TheGrownUpsCornerOpensOnlyBehindTheGate) {
         EXPECT_EQ(log.lines, std::vector<std::string>{c.logLine});
         EXPECT_EQ(script.quits, 0);
     }
+}
+
+TEST_F(DesktopHostTest, TheParentsLocaleAsksTheQuestionInItsLanguage) {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) saveEnv(name, nullptr);
+    saveEnv("LANG", "fr_BE.UTF-8");
+    GateScript script;
+    setHost(std::make_unique<DesktopHost>(script.hooks()));
+    chooseLanguage("", false);
+    EXPECT_EQ(eng::language(), "fr");
+    currentHost()->askGrownUp("open the grown-ups' corner", [] {});
+    EXPECT_EQ(script.lastMessage.rfind("Adultes\u00a0: pour ouvrir l’espace parents, appuyez sur ", 0), 0u)
+        << script.lastMessage;
+    // LANGUAGE comes first; a headless run and --lang decide without it.
+    saveEnv("LANGUAGE", "nl:fr");
+    chooseLanguage("", false);
+    EXPECT_EQ(eng::language(), "nl");
+    chooseLanguage("", true);
+    EXPECT_EQ(eng::language(), "en");
+    chooseLanguage("pl", false);
+    EXPECT_EQ(eng::language(), "pl");
+    eng::setLanguage("en");
+    setHost(nullptr);
 }
 
 // No child of ours may be left behind, running or as a zombie.

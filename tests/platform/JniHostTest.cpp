@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "LogCapture.hpp"
+#include "engine/base/Words.hpp"
 #include "platform/JniHost.hpp"
 #include "platform/PlatformHelper.hpp"
 
@@ -133,6 +134,43 @@ TEST_F(JniHostTest, LookupThatFailsDoesNothingAndTheNextCallWorks) {
         EXPECT_TRUE(good.callStaticVoid("FinishApp", "()V"));
         EXPECT_EQ(javaCalls(), "FinishApp;");
     }
+}
+
+TEST_F(JniHostTest, TheGrownUpsWordsAreInThePhonesLanguage) {
+    jclass c = m_env->FindClass(kActivity);
+    ASSERT_NE(c, nullptr);
+    jmethodID set = m_env->GetStaticMethodID(c, "setLanguage", "(Ljava/lang/String;)V");
+    struct Case {
+        const char* tag;  // nullptr: the host answers null
+        const char* chosen;
+    };
+    for (const Case& k : {Case{"pl-PL", "pl"}, Case{"pt-PT", "pt"}, Case{"pt-BR", "pt_BR"}, Case{"ja-JP", "en"},
+                          Case{nullptr, "en"}}) {
+        SCOPED_TRACE(k.tag ? k.tag : "null");
+        jstring tag = k.tag ? m_env->NewStringUTF(k.tag) : nullptr;
+        m_env->CallStaticVoidMethod(c, set, tag);
+        if (tag) m_env->DeleteLocalRef(tag);
+        expectNoException();
+        EXPECT_EQ(currentHost()->language(), k.tag ? k.tag : "");
+        chooseLanguage("", false);
+        EXPECT_EQ(eng::language(), k.chosen);
+        // A run without a person speaks English; --lang wins over the phone.
+        chooseLanguage("", true);
+        EXPECT_EQ(eng::language(), "en");
+        chooseLanguage("de", false);
+        EXPECT_EQ(eng::language(), "de");
+    }
+    // A host that throws answers nothing; the next call works.
+    callJava(kActivity, "failNextCall");
+    LogCapture log;
+    EXPECT_EQ(currentHost()->language(), "");
+    EXPECT_EQ(log.lines, std::vector<std::string>{"host method language threw java.lang.IllegalStateException: "
+                                                  "host failed in language"});
+    // A host without the method: no language, no line.
+    setHost(std::make_unique<JniHost>(g_vm, "org/toyphone/app/Missing", "org/toyphone/app/Missing"));
+    EXPECT_EQ(currentHost()->language(), "");
+    eng::setLanguage("en");
+    m_env->DeleteLocalRef(c);
 }
 
 TEST_F(JniHostTest, EveryOperationOnAMissingHostClassIsSilent) {

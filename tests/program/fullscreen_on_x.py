@@ -34,11 +34,11 @@ def wait_until(what, seconds=10):
 
 
 class Display:
-    """A virtual X server of WIDTH x HEIGHT, with openbox when asked."""
+    """A virtual X server of WIDTH x HEIGHT (or the size given), with openbox when asked."""
 
-    def __init__(self, window_manager):
+    def __init__(self, window_manager, size=(WIDTH, HEIGHT)):
         read, write = os.pipe()
-        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", f"{WIDTH}x{HEIGHT}x24",
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % size,
                                         "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as f:
@@ -110,11 +110,12 @@ class FullScreenTest(unittest.TestCase):
         time.sleep(0.5)
         pixels = self.screen()
         at = lambda x, y: pixels[(y * WIDTH + x) * 3:(y * WIDTH + x) * 3 + 3]
-        # The 540 x 720 frame as large as fits: 600 x 800 in the middle, black bands beside it.
-        for x, y in ((100, 400), (1180, 400), (337, 10), (942, 790)):
-            self.assertEqual(at(x, y), b"\0\0\0", (x, y))
-        for x, y in ((343, 400), (936, 400), (640, 2), (640, 797)):
-            self.assertNotEqual(at(x, y), b"\0\0\0", f"the picture does not reach {(x, y)}")
+        # The 540 x 720 frame as large as fits: 600 x 800 in the middle, the scene's backdrop
+        # beside it (never plain black).
+        for x, y in ((343, 400), (936, 400), (640, 2), (640, 797), (100, 400), (1180, 400), (2, 2), (1277, 797)):
+            self.assertNotEqual(at(x, y), b"\0\0\0", (x, y))
+        black = sum(pixels[i:i + 3] == b"\0\0\0" for i in range(0, len(pixels), 3))
+        self.assertLess(black, 0.1 * WIDTH * HEIGHT)
         # A tap on the phone icon (design 220, 814) opens the call screen.
         self.display.run("xdotool", "mousemove", str(340 + round(220 / 768 * 600)),
                          str(round((1024 - 814) / 1024 * 800)), "click", "1")

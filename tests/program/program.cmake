@@ -12,3 +12,10 @@ if(Python3_Interpreter_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/fullscreen_on_x.py $<TARGET_FILE:toyphone>)
   set_tests_properties(program_fullscreen_on_x PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+
+# A real window shows every change where it happens (only changes are sent on a software rasteriser).
+if(Python3_Interpreter_FOUND)
+  add_test(NAME program_window_on_x
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/window_on_x.py $<TARGET_FILE:toyphone>)
+  set_tests_properties(program_window_on_x PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <set>
 
 #include "activities/calls/Calling_Screen.hpp"
 #include "app/Globals.hpp"
 #include "app/PlayTime.hpp"
 #include "app/SceneTable.hpp"
 #include "engine/audio/Audio.hpp"
+#include "engine/base/Words.hpp"
 #include "engine/platform/GateAnswer.hpp"
 #include "engine/scene/Transition.hpp"
 #include "engine/widgets/Button.hpp"
@@ -153,7 +155,7 @@ TEST_F(GrownUps, LevelsReachTheMixerForMusicEffectsAndTheVoice) {
     move(half.x + 3, half.y + 20);
     up(half.x + 3, half.y + 20);
     EXPECT_EQ(musicVolumePercent, 50);
-    EXPECT_EQ(corner->levelPicture(Parent_Corner::Music), "Corner_Level_50.png");
+    EXPECT_EQ(corner->levelWords(Parent_Corner::Music), "50 %");
     EXPECT_EQ(corner->knobPosition(Parent_Corner::Music), half);
     EXPECT_EQ(Mix_VolumeMusic(-1), onMixerScale(0.35 * 0.5));
     const Vec2 forty = corner->trackPoint(Parent_Corner::Effects, 40);
@@ -206,10 +208,8 @@ TEST_F(GrownUps, TheCornerSetsTheLimitAndPlayStartsItOnTheHomeScreen) {
     for (int minutes : Parent_Corner::kLimits) {
         press(corner->limitButton(minutes));
         EXPECT_EQ(playLimitMinutes, minutes);
-        EXPECT_EQ(corner->limitButton(minutes)->getRendererNormal()->getFileName(),
-                  "Corner_Limit_" + std::to_string(minutes) + "_On.png");
-        EXPECT_EQ(corner->limitButton(minutes == 0 ? 10 : 0)->getRendererNormal()->getFileName(),
-                  minutes == 0 ? "Corner_Limit_10.png" : "Corner_Limit_0.png");
+        EXPECT_EQ(corner->limitButton(minutes)->getRendererNormal()->getFileName(), "Corner_Limit_On.png");
+        EXPECT_EQ(corner->limitButton(minutes == 0 ? 10 : 0)->getRendererNormal()->getFileName(), "Corner_Limit.png");
     }
     press(corner->limitButton(0));
     press(corner->playButton());
@@ -335,3 +335,68 @@ TEST_F(GrownUps, GoodnightOnlyChimesAndOnlyTheGateLeavesIt) {
     EXPECT_EQ(runningScreen(), "Main_Level_1");
     EXPECT_TRUE(PlayTime::isCounting());
 }
+
+namespace {
+
+// The corner in each language; English last, so that the tests after it speak English.
+class CornerWords : public GrownUps, public ::testing::WithParamInterface<std::string> {
+protected:
+    void TearDown() override {
+        eng::setLanguage("en");
+        GrownUps::TearDown();
+    }
+
+    // Every word of the corner lies inside its room: no text wider than its button or row.
+    void expectEveryWordFits(Parent_Corner* corner, const std::string& when) {
+        SCOPED_TRACE(when);
+        for (const Parent_Corner::Words& w : corner->words()) {
+            SCOPED_TRACE(w.what + ": " + w.label->getString());
+            EXPECT_FALSE(w.label->getString().empty());
+            ASSERT_EQ(w.label->getParent(), w.on);
+            // The drawn text's bounds, where its node draws it.
+            const Rect drawn = w.label->getBoundingBox();
+            EXPECT_GT(drawn.size.width, 0.f);
+            EXPECT_GE(drawn.getMinX(), w.room.getMinX());
+            EXPECT_LE(drawn.getMaxX(), w.room.getMaxX());
+            EXPECT_GE(drawn.getMinY(), w.room.getMinY());
+            EXPECT_LE(drawn.getMaxY(), w.room.getMaxY());
+            // Shrunk, if at all, only as far as a person still reads it.
+            EXPECT_GE(w.label->getStyle().fontSize, 20.f);
+        }
+    }
+};
+
+}  // namespace
+
+TEST_P(CornerWords, EveryLabelIsInTheLanguageAndFitsItsPlace) {
+    eng::setLanguage(GetParam());
+    ASSERT_EQ(eng::language(), GetParam());
+    open(SceneId::Home);
+    Parent_Corner* corner = openCorner();
+    ASSERT_NE(corner, nullptr);
+    // Title, three rows, the limits' line, six limits, two levels, two buttons.
+    EXPECT_EQ(corner->words().size(), 15u);
+    std::set<std::string> shown;
+    for (const Parent_Corner::Words& w : corner->words()) shown.insert(w.label->getString());
+    for (const char* text : {"Grown-ups’ corner", "Music", "Sounds", "Play time", "minutes of play, then goodnight",
+                             "Back to play", "Close Toyphone"})
+        EXPECT_EQ(shown.count(eng::tr(text)), 1u) << text;
+    EXPECT_EQ(shown.count(eng::tr("play time", "Off")), 1u);
+    expectEveryWordFits(corner, "as it opens");
+
+    // Every level and every chosen limit: the longest values fit too.
+    for (int percent = 0; percent <= 100; percent += Parent_Corner::kLevelStep) {
+        corner->setLevel(Parent_Corner::Music, percent);
+        corner->setLevel(Parent_Corner::Effects, 100 - percent);
+        EXPECT_EQ(corner->levelWords(Parent_Corner::Music),
+                  eng::fillIn(eng::tr("level", "{percent} %"), {{"percent", std::to_string(percent)}}));
+        expectEveryWordFits(corner, "levels " + std::to_string(percent));
+    }
+    for (int minutes : Parent_Corner::kLimits) {
+        corner->chooseLimit(minutes);
+        expectEveryWordFits(corner, "limit " + std::to_string(minutes));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, CornerWords, ::testing::ValuesIn(eng::languages()),
+                         [](const auto& info) { return info.param; });

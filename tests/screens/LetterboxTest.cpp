@@ -1,5 +1,6 @@
-// A window of another shape than the phone shows the phone letterboxed, and
-// a tap lands where things are drawn, whatever the window's shape.
+// A window of another shape than the phone shows the phone letterboxed, the
+// scene's backdrop beside it rather than black, and a tap lands where things
+// are drawn, whatever the window's shape.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +46,13 @@ bool black(const Image& image, int x, int y) {
     return p[0] == 0 && p[1] == 0 && p[2] == 0;
 }
 
+double blackShare(const Image& image) {
+    long count = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) count += black(image, x, y);
+    return static_cast<double>(count) / (static_cast<double>(image.width) * image.height);
+}
+
 class Letterbox : public ScreenTest {};
 
 }  // namespace
@@ -74,10 +82,12 @@ TEST_F(Letterbox, ATapWhereAKeyIsDrawnPressesItInWindowsOfEveryShape) {
         const float cx = (drawn.left + drawn.right + 1) / 2.f, cy = (drawn.top + drawn.bottom + 1) / 2.f;
         EXPECT_NEAR(cx, vp.getMidX() + (key->getPositionX() - 384) * vp.size.width / 768, 2.0);
 
-        // Bands are black and not part of the phone: a tap there does nothing.
+        // Bands show the backdrop, hardly a pixel of it black, and are not part of the phone: a tap
+        // there does nothing.
+        EXPECT_LT(blackShare(shown), 0.1);
         if (vp.origin.x >= 1 || vp.origin.y >= 1) {
             const int bx = vp.origin.x >= 1 ? 0 : static_cast<int>(cx), by = vp.origin.y >= 1 ? 0 : static_cast<int>(cy);
-            EXPECT_TRUE(black(shown, bx, by));
+            EXPECT_FALSE(black(shown, bx, by));
             clearLines();
             viewTouchDown(0, Vec2(static_cast<float>(bx), static_cast<float>(by)));
             frame();

@@ -56,6 +56,9 @@ class Browser(Engine):
             f"--window-size={width},{height}", "--hide-scrollbars",
             "--remote-debugging-pipe", *extra_flags,
         ]
+        # English unless a test asks for another language: the page speaks the browser's.
+        if not any(f.startswith("--lang=") for f in extra_flags):
+            flags += ["--lang=en-US", "--accept-lang=en-US"]
         if os.geteuid() == 0:
             flags.append("--no-sandbox")
         # bash (dash takes single-digit descriptors only) puts the two pipe ends where Chromium expects them.
@@ -187,6 +190,9 @@ class Browser(Engine):
         return kinds
 
     def close(self):
+        # Closing twice (a test's own close, then its cleanup) is closing once.
+        if self._out.closed:
+            return
         try:
             self.call("Browser.close", timeout=5)
         except (ProtocolError, OSError):

@@ -213,10 +213,10 @@ class LayoutTest(PageTest):
         home = self.home_at_rest(browser)
         x, _, w, _ = self.viewport(browser)
         self.assertEqual((x, w), (237, 525))
+        # Beside it the scene's backdrop, not black.
         width, height, pixels = images.rgb_of_png(browser.screenshot())
-        for column in (x - 2, x + w + 1):
-            self.assertEqual(pixels[(350 * width + column) * 3:(350 * width + column) * 3 + 3], b"\0\0\0", column)
-        self.assertNotEqual(pixels[(350 * width + x + 2) * 3:(350 * width + x + 2) * 3 + 3], b"\0\0\0")
+        for column in (0, x - 2, x + 2, x + w + 1, width - 1):
+            self.assertNotEqual(pixels[(350 * width + column) * 3:(350 * width + column) * 3 + 3], b"\0\0\0", column)
         mark = self.lines(browser)
         self.click(browser, PHONE_ICON)
         self.wait_for_line(browser, "scene Calling_Screen", after=mark)
@@ -231,6 +231,13 @@ class LayoutTest(PageTest):
         mark = self.lines(browser)
         self.touch(browser, CHAT_ICON)
         self.wait_for_line(browser, "scene Chat", after=mark)
+
+    def test_a_laptops_window_is_hardly_black_anywhere(self):
+        browser = self.open(1366, 768)
+        self.home_at_rest(browser)
+        width, height, pixels = images.rgb_of_png(browser.screenshot())
+        black = sum(pixels[i:i + 3] == b"\0\0\0" for i in range(0, len(pixels), 3))
+        self.assertLess(black, 0.1 * width * height)
 
     def test_a_portrait_phone_gets_the_tall_layout_and_taps_land_where_it_is_drawn(self):
         # The page lays the game out for the phone's own shape, as --size does natively.
@@ -520,6 +527,59 @@ class GateTest(PageTest):
         self.key(browser, "Escape", 27)
         self.wait_for_line(browser, "scene Main_Level_1", after=mark)
         self.assertEqual(browser.evaluate("localStorage.length + sessionStorage.length"), 0)
+
+
+class WordsTest(PageTest):
+    """The grown-ups' words in the browser's own language (the catalogue's, from words.js)."""
+
+    def catalogue(self):
+        text = (PAGE_DIR / "words.js").read_text(encoding="utf-8")
+        return json.loads(text.split("self.toyphoneWords = ", 1)[1].rstrip().rstrip(";"))
+
+    def test_the_question_is_in_the_browsers_language(self):
+        catalogue = self.catalogue()
+        self.assertGreaterEqual(len(catalogue), 7)
+        # The browser's locale as a person sets it; a region or a language we lack finds its way.
+        tags = {"de": "de-DE", "fr": "fr-CA", "es": "es-ES", "it": "it-IT", "pt": "pt-PT", "pt_BR": "pt-BR", "nl": "nl-BE",
+                "pl": "pl-PL", "en": "ja"}
+        self.assertEqual(sorted(tags), sorted([*catalogue, "en"]))
+        for lang, tag in tags.items():
+            with self.subTest(lang=lang):
+                words = catalogue.get(lang, {})
+
+                def tr(text, context=""):
+                    return words.get(context + "\u0004" + text if context else text, text)
+
+                browser = self.open(768, 1024, flags=(f"--lang={tag}", f"--accept-lang={tag}"))
+                self.assertEqual(browser.evaluate("toyphone.language"), lang)
+                self.assertEqual(browser.evaluate("document.documentElement.lang"), lang.replace("_", "-"))
+                self.assertIn(f"--lang {lang}", browser.evaluate("Module.arguments.join(' ')"))
+                self.home_at_rest(browser)
+                self.key(browser, "Escape", 27)
+                browser.wait_for("!document.getElementById('gate').hidden")
+                shown = json.loads(browser.evaluate(
+                    "JSON.stringify(['gate-title', 'gate-prompt', 'gate-hint', 'gate-stay'].map("
+                    "id => document.getElementById(id).textContent))"))
+                self.assertEqual(shown[0], tr("Grown-ups only"))
+                self.assertEqual(shown[3], tr("Stay"))
+                self.assertEqual(shown[2], tr("Stay keeps playing."))
+                # The question names two digits in words; pressing them in that order leaves.
+                names = [tr(w, "digit") for w in WORDS]
+                question = tr("Grown-ups: to leave Toyphone, press {first}, then {second}.")
+                if lang != "en":
+                    self.assertNotEqual(question, "Grown-ups: to leave Toyphone, press {first}, then {second}.")
+                group = "(" + "|".join(re.escape(n) for n in names) + ")"
+                pattern = re.escape(question).replace(re.escape("{first}"), group).replace(re.escape("{second}"), group)
+                m = re.fullmatch(pattern, shown[1])
+                self.assertIsNotNone(m, shown[1])
+                first, second = names.index(m.group(1)), names.index(m.group(2))
+                self.press_digit(browser, first)
+                hint = browser.evaluate("document.getElementById('gate-hint').textContent")
+                self.assertEqual(hint, tr("Now press {digit}.").replace("{digit}", names[second]))
+                self.press_digit(browser, second)
+                # Passed: the page starts again, without the address's settings.
+                browser.wait_for("location.search === ''")
+                browser.close()
 
 
 class TouchTest(PageTest):

@@ -96,7 +96,10 @@ def main():
     native_dir, web_dir, diff_dir = args.out / "native", args.out / "web", args.out / "diff"
     started = time.monotonic()
     run_native(args.native, args.tour, native_dir)
-    native_shots = sorted(p.name for p in native_dir.glob("*.png"))
+    # What `question FILE` draws is the desktop's question box; the page asks its own.
+    boxes = {line.split()[1] for line in args.tour.read_text().splitlines()
+             if line.split("#", 1)[0].split()[:1] == ["question"]}
+    native_shots = sorted(p.name for p in native_dir.glob("*.png") if p.name not in boxes)
     shots, _ = run_web(args.page, args.tour, web_dir, args.timeout, engine=args.engine)
     print(f"{args.tour.name} in {args.engine}: {len(shots)} screenshots in {time.monotonic() - started:.1f} s")
 

@@ -16,22 +16,12 @@ NIGHT_BOTTOM = "#3d3a86"
 
 
 # Where the corner's pieces are, in design units (y up); shell/Parent_Corner.cpp
-# puts its knobs, values and buttons on the same lines. Every word is drawn
-# here rather than by the game's labels, so that the corner looks the same
-# wherever the game runs.
+# puts its knobs, values, buttons and words on the same lines. The words are
+# the game's own labels, in the parent's language: none is drawn here.
 TITLE_Y = 932
-LEVEL_ROWS = ((770, "Music", style.LILAC_DARK, "note"), (640, "Sounds", style.MINT_DARK, "speaker"))
+LEVEL_ROWS = ((770, style.LILAC_DARK, "note"), (640, style.MINT_DARK, "speaker"))
 TRACK_X, TRACK_W, TRACK_H = 372, 460, 64
 LIMITS_Y = 455
-LEVEL_STEP = 5
-LIMITS = (0, 10, 20, 30, 45, 60)
-FONT = "Quicksand"  # the game's font (GOTHICI.ttf), from the same Debian package
-
-
-def _text(x, y, words, size, colour, anchor="middle"):
-    """Words of the game's font, centred on the line y (SVG coordinates)."""
-    return (f'<text x="{x:.1f}" y="{y + size * 0.36:.1f}" font-family="{FONT}" font-weight="bold" '
-            f'font-size="{size}" text-anchor="{anchor}" fill="{colour}">{words}</text>')
 
 
 def _inline(picture, cx, cy):
@@ -70,25 +60,19 @@ def _corner_bg():
             + rrect(58, 74, 710, 966, 40, 'fill="none" stroke="#ffffff" stroke-width="4" opacity="0.9"'))
     ribbon = (rrect(150, 52, 618, 136, 42, f'fill="{darken(style.PINK_DARK, 0.2)}" stroke="{O}" stroke-width="5"')
               + rrect(158, 56, 610, 124, 36, f'fill="{style.PINK_DARK}"')
-              + rrect(190, 62, 578, 80, 9, 'fill="#ffffff" opacity="0.3"')
-              + _text(W / 2, sy(TITLE_Y), "Grown-ups\u2019 corner", 48, "#ffffff"))
+              + rrect(190, 62, 578, 80, 9, 'fill="#ffffff" opacity="0.3"'))
     # Soft dotted rules between the three parts.
     rules = "".join(f'<path d="M110,{sy(y)} H658" stroke="{style.LILAC}" stroke-width="5" '
                     f'stroke-linecap="round" stroke-dasharray="0 16"/>' for y in (582, 322))
     levels = "".join(_inline(round_button(64, colour, [getattr(g, glyph)()]), 100, sy(y))
-                     + _text(150, sy(y + 52), title, 34, O, "start") + _inline(_track(), TRACK_X, sy(y))
-                     for y, title, colour, glyph in LEVEL_ROWS)
-    limits = (_inline(_clock_icon(), 100, sy(LIMITS_Y + 82)) + _text(150, sy(LIMITS_Y + 82), "Play time", 34, O, "start")
-              + _text(W / 2, sy(LIMITS_Y - 72), "minutes of play, then goodnight", 26, O))
+                     + _inline(_track(), TRACK_X, sy(y))
+                     for y, colour, glyph in LEVEL_ROWS)
+    limits = _inline(_clock_icon(), 100, sy(LIMITS_Y + 82))
     stickers = (sticker([("f", f'polygon points="{star_points(96, 130, 20, 9)}"', style.LEMON, 0)], o=3)
                 + sticker([("f", f'path d="{heart_path(672, 128, 16)}"', style.PINK, 0)], o=3)
                 + sticker([("f", f'path d="{sparkle_path(96, 930, 16)}"', style.SKY, 0)], o=3)
                 + sticker([("f", f'polygon points="{star_points(672, 930, 18, 8)}"', style.MINT, 0)], o=3))
     return style.svg(W, H, ground + "".join(motifs) + card + rules + ribbon + levels + limits + stickers)
-
-
-def _level_value(percent):
-    return style.svg(100, 44, _text(50, 22, f"{percent} %", 30, O))
 
 
 def _knob():
@@ -102,7 +86,7 @@ def _knob():
                      f'<ellipse cx="{c}" cy="{c - 18}" rx="14" ry="5" fill="#ffffff" opacity="0.5"/>')
 
 
-def _limit(minutes, on):
+def _limit(on):
     s = 100
     c = s / 2
     face = style.ACCENT if on else "#ffffff"
@@ -110,27 +94,26 @@ def _limit(minutes, on):
     body = (f'<circle cx="{c}" cy="{c + 3}" r="42" fill="{O}" opacity="0.25"/>'
             f'<circle cx="{c}" cy="{c}" r="42" fill="{ring}" stroke="{O}" stroke-width="4"/>'
             f'<circle cx="{c}" cy="{c - 2}" r="35" fill="{face}"/>'
-            f'<ellipse cx="{c}" cy="{c - 24}" rx="20" ry="7" fill="#ffffff" opacity="{0.35 if on else 0.8}"/>'
-            + _text(c, c - 1, "Off" if minutes == 0 else str(minutes), 34, "#ffffff" if on else O))
+            f'<ellipse cx="{c}" cy="{c - 24}" rx="20" ry="7" fill="#ffffff" opacity="{0.35 if on else 0.8}"/>')
     if on:
         body += sticker([("f", f'polygon points="{star_points(c + 30, c - 30, 13, 6)}"', style.LEMON, 0)], o=2.5)
     return style.svg(s, s, body)
 
 
-def _pill(w, h, colour, glyph, words, size, ink):
+def _pill(w, h, colour, glyph):
     r = h / 2 - 4
     return style.svg(w, h,
                      rrect(4, 8, w - 4, h - 2, r, f'fill="{O}" opacity="0.28"')
                      + rrect(4, 4, w - 4, h - 6, r, f'fill="{darken(colour, 0.18)}" stroke="{O}" stroke-width="4"')
                      + rrect(10, 9, w - 10, h - 14, r - 6, f'fill="{colour}"')
                      + rrect(34, 13, w - 34, 13 + h * 0.2, h * 0.1, 'fill="#ffffff" opacity="0.3"')
-                     + glyph + _text(w / 2 + 28, h / 2 - 4, words, size, ink))
+                     + glyph)
 
 
 def _play_button():
     w, h = 400, 120
     triangle = sticker([("f", 'path d="M-16,-22 L24,0 L-16,22 Z"', "#ffffff", 0)], o=3)
-    return _pill(w, h, GREEN, place(triangle, 64, h / 2 - 3, 1.2), "Back to play", 40, "#ffffff")
+    return _pill(w, h, GREEN, place(triangle, 64, h / 2 - 3, 1.2))
 
 
 def _leave_button():
@@ -139,7 +122,7 @@ def _leave_button():
                     ("f", 'path d="M8,-2 L22,-2"', style.SKY_DARK, 0)], o=2.5)
     arrow = sticker([("s", 'path d="M6,0 H30 M20,-10 L30,0 L20,10"', "#ffffff", 6)], o=2.5)
     knob = '<circle cx="8" cy="2" r="3" fill="#ffffff"/>'
-    return _pill(w, h, style.PEACH, place(door + knob + arrow, 52, h / 2 - 3, 1.0), "Close Toyphone", 32, O)
+    return _pill(w, h, style.PEACH, place(door + knob + arrow, 52, h / 2 - 3, 1.0))
 
 
 def _clock_icon():
@@ -234,9 +217,6 @@ def pictures():
         "Sleep_Face.png": _sleep_face(),
         "Sleep_Zzz.png": _zzz(),
     }
-    for minutes in LIMITS:
-        out[f"Corner_Limit_{minutes}.png"] = _limit(minutes, False)
-        out[f"Corner_Limit_{minutes}_On.png"] = _limit(minutes, True)
-    for percent in range(0, 101, LEVEL_STEP):
-        out[f"Corner_Level_{percent}.png"] = _level_value(percent)
+    out["Corner_Limit.png"] = _limit(False)
+    out["Corner_Limit_On.png"] = _limit(True)
     return out

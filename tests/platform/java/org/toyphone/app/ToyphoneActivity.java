@@ -45,4 +45,15 @@ public class ToyphoneActivity {
         }
     }
     public static void fireBannerAdLoaded() { BannerAdLoaded("banner-1"); }
+
+    // The phone's language, as an activity reads it from its locale; tests set another.
+    static String language = java.util.Locale.getDefault().toLanguageTag();
+    public static void setLanguage(String tag) { language = tag; }
+    public static String language() {
+        if (failNext) {
+            failNext = false;
+            throw new IllegalStateException("host failed in language");
+        }
+        return language;
+    }
 }
