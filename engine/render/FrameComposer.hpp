@@ -40,7 +40,8 @@ public:
     // The next compose draws everything again.
     void invalidate() { m_valid = false; }
 
-    // The pixels the last compose redrew (0 when nothing changed).
+    // The rectangles the last compose redrew (empty when nothing changed).
+    const std::vector<PixelRect>& lastDamage() const { return m_damage; }
     long lastDamagedPixels() const;
     int pixelWidth() const { return m_width; }
     int pixelHeight() const { return m_height; }

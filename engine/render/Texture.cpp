@@ -68,6 +68,12 @@ bool Texture::upload(const uint8_t* rgbaPremultiplied) {
     return true;
 }
 
+Texture* Texture::createBlank(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    std::vector<uint8_t> transparent(static_cast<size_t>(width) * height * 4, 0);
+    return createFromPixels(width, height, transparent.data());
+}
+
 Texture::~Texture() {
     if (m_id) {
         Renderer::instance().forgetTexture(m_id);

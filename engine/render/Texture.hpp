@@ -17,6 +17,8 @@ public:
     // undefined until drawn into). nullptr on failure.
     // Both factories return autoreleased textures (see Ref.hpp).
     static Texture* createFromPixels(int width, int height, const uint8_t* rgbaPremultiplied);
+    // An empty texture to render into.
+    static Texture* createBlank(int width, int height);
     ~Texture() override;
 
     // The GL name; a picture from a file is read and uploaded on the first

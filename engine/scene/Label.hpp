@@ -20,6 +20,8 @@ public:
     const std::string& getString() const { return m_text; }
     void enableBold();
     void setShowEnd(bool showEnd);
+    void setTextColor(const Color3B& color) { setColor(color); }
+    const TextStyle& getStyle() const { return m_style; }
 
 private:
     void rebuild();
