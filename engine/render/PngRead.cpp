@@ -110,17 +110,17 @@ bool checkDeclaredSize(const std::string& path, std::string& why, int& width, in
         return false;
     }
 #endif
-    Header header;
-    if (!readHeader(file.get(), header)) {
-        if (header.width > kLargestSide || header.height > kLargestSide)
-            why = std::to_string(header.width) + " x " + std::to_string(header.height) + " pixels, more than " +
+    Header declared;
+    if (!readHeader(file.get(), declared)) {
+        if (declared.width > kLargestSide || declared.height > kLargestSide)
+            why = std::to_string(declared.width) + " x " + std::to_string(declared.height) + " pixels, more than " +
                   std::to_string(kLargestSide) + " on a side";
         else
-            why = header.error[0] ? header.error : "a broken PNG header";
+            why = declared.error[0] ? declared.error : "a broken PNG header";
         return false;
     }
-    width = static_cast<int>(header.width);
-    height = static_cast<int>(header.height);
+    width = static_cast<int>(declared.width);
+    height = static_cast<int>(declared.height);
     return true;
 }
 
