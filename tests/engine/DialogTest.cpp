@@ -197,6 +197,7 @@ const Spoken kSpoken[] = {
     {"es", "pulse el siete y luego el uno."},
     {"it", "premete il sette, poi l’uno."},
     {"pt", "carreguem no sete e depois no um."},
+    {"pt_BR", "apertem o sete e depois o um."},
     {"nl", "druk je eerst op zeven en dan op één."},
     {"pl", "naciśnij siódemkę, a potem jedynkę."},
 };

@@ -112,7 +112,7 @@ TEST(TourScript, LangAndQuestionLinesSetWhatFollows) {
     std::string error;
     ASSERT_TRUE(parseTour("lang pt_BR.UTF-8\nquestion q.png\nwait 0.1\n", commands, error)) << error;
     ASSERT_TRUE(runTour(commands, host, error)) << error;
-    EXPECT_EQ(language(), "pt");
+    EXPECT_EQ(language(), "pt_BR");
     EXPECT_EQ(takeQuestionShot(), "q.png");
     EXPECT_EQ(takeQuestionShot(), "") << "one question only";
     ASSERT_TRUE(parseTour("lang en\n", commands, error)) << error;
@@ -148,7 +148,7 @@ TEST(CommandLine, OptionsAndTheirErrors) {
     EXPECT_EQ(o.language, "");
 
     for (const auto& [asked, chosen] : std::vector<std::pair<const char*, const char*>>{
-             {"de", "de"}, {"fr_CA.UTF-8", "fr"}, {"pt-BR", "pt"}, {"EN", "en"}, {"C", "en"}}) {
+             {"de", "de"}, {"fr_CA.UTF-8", "fr"}, {"pt-PT", "pt"}, {"pt-BR", "pt_BR"}, {"EN", "en"}, {"C", "en"}}) {
         const char* lang[] = {"toyphone", "--lang", asked};
         RunOptions l;
         ASSERT_TRUE(parseRunOptions(3, const_cast<char**>(lang), l, error)) << error;

@@ -23,7 +23,9 @@ TEST(Words, TheParentsLanguageComesFromTheLocaleInGettextsOrder) {
         {{{"LANG", "pl_PL.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}, {"LC_ALL", "nl_BE.UTF-8"}}, "nl"},
         {{{"LANG", "pl_PL.UTF-8"}, {"LC_ALL", "nl_NL"}, {"LANGUAGE", "it_IT:de"}}, "it"},
         // LANGUAGE is a list, best first: the first of ours wins.
-        {{{"LANGUAGE", "eo:gl_ES:pt_BR:es"}}, "pt"},
+        {{{"LANGUAGE", "eo:gl_ES:pt_PT:es"}}, "pt"},
+        // A region with words of its own before its language's.
+        {{{"LANG", "pt_BR.UTF-8"}}, "pt_BR"},
         // The first variable set decides, as gettext has it: no other language behind it.
         {{{"LANGUAGE", "eo"}, {"LANG", "de_DE.UTF-8"}}, "en"},
         {{{"LANG", "ja_JP.UTF-8"}}, "en"},
@@ -54,6 +56,7 @@ TEST(Words, ABrowsersOrAHostsTagsPickTheFirstOfOurs) {
     EXPECT_EQ(firstOurLanguage({}), "en");
     EXPECT_EQ(ourLanguage("NL"), "nl");
     EXPECT_EQ(ourLanguage("pt_PT"), "pt");
+    EXPECT_EQ(ourLanguage("pt-br"), "pt_BR");
     EXPECT_EQ(ourLanguage("x"), "");
     EXPECT_EQ(ourLanguage(""), "");
 }

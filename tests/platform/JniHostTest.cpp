@@ -142,7 +142,8 @@ TEST_F(JniHostTest, TheGrownUpsWordsAreInThePhonesLanguage) {
         const char* tag;  // nullptr: the host answers null
         const char* chosen;
     };
-    for (const Case& k : {Case{"pl-PL", "pl"}, Case{"pt-BR", "pt"}, Case{"ja-JP", "en"}, Case{nullptr, "en"}}) {
+    for (const Case& k : {Case{"pl-PL", "pl"}, Case{"pt-PT", "pt"}, Case{"pt-BR", "pt_BR"}, Case{"ja-JP", "en"},
+                          Case{nullptr, "en"}}) {
         SCOPED_TRACE(k.tag ? k.tag : "null");
         jstring tag = k.tag ? m_env->NewStringUTF(k.tag) : nullptr;
         m_env->CallStaticVoidMethod(c, set, tag);

@@ -540,7 +540,7 @@ class WordsTest(PageTest):
         catalogue = self.catalogue()
         self.assertGreaterEqual(len(catalogue), 7)
         # The browser's locale as a person sets it; a region or a language we lack finds its way.
-        tags = {"de": "de-DE", "fr": "fr-CA", "es": "es-ES", "it": "it-IT", "pt": "pt-BR", "nl": "nl-BE",
+        tags = {"de": "de-DE", "fr": "fr-CA", "es": "es-ES", "it": "it-IT", "pt": "pt-PT", "pt_BR": "pt-BR", "nl": "nl-BE",
                 "pl": "pl-PL", "en": "ja"}
         self.assertEqual(sorted(tags), sorted([*catalogue, "en"]))
         for lang, tag in tags.items():
@@ -552,7 +552,7 @@ class WordsTest(PageTest):
 
                 browser = self.open(768, 1024, flags=(f"--lang={tag}", f"--accept-lang={tag}"))
                 self.assertEqual(browser.evaluate("toyphone.language"), lang)
-                self.assertEqual(browser.evaluate("document.documentElement.lang"), lang)
+                self.assertEqual(browser.evaluate("document.documentElement.lang"), lang.replace("_", "-"))
                 self.assertIn(f"--lang {lang}", browser.evaluate("Module.arguments.join(' ')"))
                 self.home_at_rest(browser)
                 self.key(browser, "Escape", 27)
