@@ -53,9 +53,7 @@ public:
     // No scroll bar is ever drawn; kept for callers that switch it off.
     void setScrollBarEnabled(bool) {}
     void setTouchEnabled(bool enabled);
-    bool isTouchEnabled() const { return m_touchEnabled; }
     void setClippingEnabled(bool enabled) { m_clipping = enabled; }
-    bool isClippingEnabled() const { return m_clipping; }
 
     // Scrolls to an end in time seconds (0: at once); attenuated eases out,
     // otherwise the motion is linear. A touch on the view stops it.
@@ -64,7 +62,6 @@ public:
     void scrollToLeft(float time, bool attenuated);
     void scrollToRight(float time, bool attenuated);
     void jumpToBottom() { scrollToBottom(0.f, false); }
-    void jumpToTop() { scrollToTop(0.f, false); }
     void jumpToLeft() { scrollToLeft(0.f, false); }
     void jumpToRight() { scrollToRight(0.f, false); }
     bool isAutoScrolling() const { return m_anim.active || m_glide.active; }
