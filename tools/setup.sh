@@ -33,7 +33,7 @@ DEB="dpkg-dev"
 # package checks and the virtual display of the window tools.
 TEST="libebur128-dev libgtest-dev libgmock-dev libbenchmark-dev libsfml-dev \
   openjdk-17-jdk-headless \
-  emscripten node-acorn chromium firefox-esr webkit2gtk-driver python3-websockets optipng zopfli brotli \
+  emscripten node-acorn chromium firefox-esr webkit2gtk-driver python3-websockets webp vorbis-tools brotli \
   clang libclang-rt-14-dev \
   lintian desktop-file-utils appstream man-db \
   xvfb xauth xdotool x11-utils openbox"

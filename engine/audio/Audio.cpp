@@ -169,7 +169,9 @@ struct Audio::Impl {
             log("audio: cannot play music \"%s\": %s", musicFile.c_str(), odd);
             return;
         }
-        music = Mix_LoadMUS(path.c_str());
+        // By what the file holds, not its name: the page's music is Ogg Vorbis under the MP3's name.
+        SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+        music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
         if (!music) {
             log("audio: cannot play music \"%s\": %s", musicFile.c_str(), Mix_GetError());
             missingMusic = musicFile;

@@ -56,7 +56,11 @@ void prefetchPictures(const std::vector<std::string>& files) {
         p.items.push_back(std::move(item));
     }
     // The decoder's one-time set-up happens here, not on two threads at once.
+#ifdef TOYPHONE_WEBP
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP);
+#else
     IMG_Init(IMG_INIT_PNG);
+#endif
     p.worker = std::thread([work] {
         for (Item* item : work) {
             PrefetchedPicture& pic = item->picture;

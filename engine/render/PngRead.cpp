@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <png.h>
+#ifdef TOYPHONE_WEBP
+#include <webp/decode.h>
+#endif
 
 #include <cerrno>
 #include <csetjmp>
@@ -40,11 +43,36 @@ bool checkDeclaredSize(const std::string& path, std::string& why, int& width, in
         return false;
     }
     png_byte signature[8] = {};
+#ifdef TOYPHONE_WEBP
+    // The page's pictures are WebP under the same names: libwebp reads the
+    // size from the first 30 bytes.
+    uint8_t header[32] = {};
+    const size_t got = std::fread(header, 1, sizeof header, file.get());
+    if (got >= 12 && std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WEBP", 4) == 0) {
+        if (!WebPGetInfo(header, got, &width, &height)) {
+            why = "a broken WebP header";
+            return false;
+        }
+        if (width > static_cast<int>(kLargestSide) || height > static_cast<int>(kLargestSide)) {
+            why = std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+                  std::to_string(kLargestSide) + " on a side";
+            return false;
+        }
+        return true;
+    }
+    std::memcpy(signature, header, sizeof signature);
+    if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0 ||
+        std::fseek(file.get(), sizeof signature, SEEK_SET) != 0) {
+        why = "not a PNG picture";
+        return false;
+    }
+#else
     if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
         why = "not a PNG picture";
         return false;
     }
+#endif
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, readHeaderError, readHeaderWarning);
     if (!png) {
         why = "out of memory";

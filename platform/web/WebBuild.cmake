@@ -14,7 +14,9 @@ set(_web ${TOYPHONE_WEB_PREFIX})
 add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
 set_target_properties(PkgConfig::SDL2 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${_web}/include/SDL2;${_web}/include"
-  INTERFACE_LINK_LIBRARIES "${_web}/lib/libSDL2_mixer.a;${_web}/lib/libSDL2_ttf.a;${_web}/lib/libSDL2_image.a;${_web}/lib/libSDL2.a;${_web}/lib/libfreetype.a;${_web}/lib/libpng16.a;${_web}/lib/libz.a")
+  INTERFACE_LINK_LIBRARIES "${_web}/lib/libSDL2_mixer.a;${_web}/lib/libSDL2_ttf.a;${_web}/lib/libSDL2_image.a;${_web}/lib/libSDL2.a;${_web}/lib/libfreetype.a;${_web}/lib/libwebpdecoder.a;${_web}/lib/libpng16.a;${_web}/lib/libz.a")
+# The page's pictures are WebP (tools/web/page_media.py): the engine reads their header with libwebp.
+set(TOYPHONE_WEBP ON)
 add_library(PkgConfig::LIBPNG INTERFACE IMPORTED)
 set_target_properties(PkgConfig::LIBPNG PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${_web}/include"
@@ -27,6 +29,12 @@ set_target_properties(PkgConfig::PUGIXML PROPERTIES
   INTERFACE_LINK_LIBRARIES "${_web}/lib/libpugixml.a")
 
 set(TOYPHONE_WEB_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+
+# The page's code goes over a phone's line: compiled for size (the link's
+# wasm-opt then shrinks it for size too); its frames take no longer than at
+# -O3 (tools/web/measure.py --only frames).
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
 
 # SDL's audio resumes the browser's audio context with these JavaScript
 # helpers (in a file: their names start with "$", which no shell must see).
@@ -62,12 +70,13 @@ function(toyphone_web_page target)
     COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/licences.stamp
     DEPENDS ${TOYPHONE_WEB_PREFIX}/share/toyphone-web/versions.txt ${CMAKE_BINARY_DIR}/assets/assets.stamp)
   list(APPEND outputs ${CMAKE_BINARY_DIR}/licences.stamp)
-  # The data in packs; the recompressed pictures are kept between builds.
+  # The data in packs, lighter pictures and sounds; they are kept between builds.
   add_custom_command(OUTPUT ${page}/data/packs.json
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/web/pack_data.py --data ${TOYPHONE_DATA_DIR}
             --plan ${PROJECT_SOURCE_DIR}/platform/web/packs.txt --out ${page}/data --work ${CMAKE_BINARY_DIR}/packs
     DEPENDS ${CMAKE_BINARY_DIR}/assets/assets.stamp ${PROJECT_SOURCE_DIR}/platform/web/packs.txt
-            ${PROJECT_SOURCE_DIR}/tools/web/pack_data.py ${PROJECT_SOURCE_DIR}/tools/activities.py
+            ${PROJECT_SOURCE_DIR}/tools/web/pack_data.py ${PROJECT_SOURCE_DIR}/tools/web/page_media.py
+            ${PROJECT_SOURCE_DIR}/tools/sound/make_sounds.py ${PROJECT_SOURCE_DIR}/tools/activities.py
             ${PROJECT_SOURCE_DIR}/app/Activities.def)
   list(APPEND outputs ${page}/data/packs.json)
   # Last, over the whole page: the icons, the service worker's list of this

@@ -218,16 +218,16 @@
   if (screen.orientation) screen.orientation.addEventListener('change', layOut);
   layOut();
 
-  function showFailure(text) {
+  function showFailure(message) {
     loading.hidden = false;
     loading.classList.remove('splash');
     loading.classList.add('failed');
-    status.textContent = text;
+    status.textContent = message;
   }
 
-  function logLine(text) {
-    toyphone.lines.push(text);
-    console.log(text);
+  function logLine(line) {
+    toyphone.lines.push(line);
+    console.log(line);
   }
 
   // --- Sound: browsers keep audio silent until the first touch, click or

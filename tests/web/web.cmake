@@ -7,6 +7,7 @@
 # an engine that is not installed skips its tests.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME web_page_server COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_server.py)
+add_test(NAME web_page_media COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_media_test.py)
 
 find_program(TOYPHONE_CHROMIUM NAMES chromium chromium-browser)
 find_program(TOYPHONE_EMCMAKE emcmake)

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Builds the libraries of the browser edition from Debian's own source packages.
 
-zlib, libpng, FreeType, SDL2, SDL2_image, SDL2_ttf, SDL2_mixer and pugixml are fetched
-with apt through a source list of our own (the machine's apt configuration is
-left alone), at the versions the desktop build links against, patched as
-Debian patches them, and compiled to WebAssembly with emscripten into a
-prefix under the cache folder. A second run with nothing changed does nothing.
+zlib, libpng, FreeType, SDL2, libwebp (its decoder), SDL2_image, SDL2_ttf, SDL2_mixer
+and pugixml are fetched with apt through a source list of our own (the machine's
+apt configuration is left alone), at the versions the desktop build links against
+(libwebp: the one of the picture tools, webp), patched as Debian patches them, and
+compiled to WebAssembly with emscripten into a prefix under the cache folder, one
+prefix for each set of recipes. A second run with nothing changed does nothing.
 
     python3 tools/web/build_deps.py [--cache DIR] [--jobs N]
 
@@ -29,6 +30,7 @@ PACKAGES = [
     ("libpng-dev", "libpng1.6"),
     ("libfreetype-dev", "freetype"),
     ("libsdl2-dev", "libsdl2"),
+    ("webp", "libwebp"),
     ("libsdl2-image-dev", "libsdl2-image"),
     ("libsdl2-ttf-dev", "libsdl2-ttf"),
     ("libsdl2-mixer-dev", "libsdl2-mixer"),
@@ -288,14 +290,23 @@ class Builder:
                                   "-DSDL_DUMMYVIDEO=OFF", "-DSDL_OFFSCREEN=OFF", "-DSDL_ASSERTIONS=disabled",
                                   f"-DCMAKE_C_FLAGS={lean}"])
 
+    def libwebp(self, tree):
+        # Only the decoder library: the page's pictures are WebP.
+        tools = ["ANIM_UTILS", "CWEBP", "DWEBP", "GIF2WEBP", "IMG2WEBP", "VWEBP", "WEBPINFO", "LIBWEBPMUX",
+                 "WEBPMUX", "EXTRAS", "WEBP_JS"]
+        self.cmake("libwebp", tree, [*[f"-DWEBP_BUILD_{t}=OFF" for t in tools], "-DWEBP_ENABLE_SIMD=OFF",
+                                     "-DWEBP_USE_THREAD=OFF", "-DWEBP_NEAR_LOSSLESS=OFF"])
+
     def sdl2_image(self, tree):
-        formats = ["AVIF", "BMP", "GIF", "JPG", "JXL", "LBM", "PCX", "PNM", "QOI", "SVG", "TGA", "TIF", "WEBP",
+        formats = ["AVIF", "BMP", "GIF", "JPG", "JXL", "LBM", "PCX", "PNM", "QOI", "SVG", "TGA", "TIF",
                    "XCF", "XPM", "XV"]
         self.cmake("sdl2_image", tree, [
             "-DSDL2IMAGE_SAMPLES=OFF", "-DSDL2IMAGE_VENDORED=OFF", "-DSDL2IMAGE_DEPS_SHARED=OFF",
-            # The same decoder as the desktop: libpng.
+            # The same decoder as the desktop: libpng; and WebP, the page's pictures, by libwebp.
             "-DSDL2IMAGE_BACKEND_STB=OFF", "-DSDL2IMAGE_PNG=ON", "-DSDL2IMAGE_PNG_SHARED=OFF",
             f"-DPNG_LIBRARY={self.prefix}/lib/libpng16.a", f"-DPNG_PNG_INCLUDE_DIR={self.prefix}/include",
+            "-DSDL2IMAGE_WEBP=ON", "-DSDL2IMAGE_WEBP_SHARED=OFF",
+            f"-Dwebp_LIBRARY={self.prefix}/lib/libwebpdecoder.a", f"-Dwebp_INCLUDE_PATH={self.prefix}/include",
             *[f"-DSDL2IMAGE_{f}=OFF" for f in formats]])
 
     def sdl2_ttf(self, tree):
@@ -305,11 +316,52 @@ class Builder:
         off = ["CMD", "FLAC", "MOD", "MIDI", "OPUS", "MP3_MPG123"]
         self.cmake("sdl2_mixer", tree, [
             "-DSDL2MIXER_SAMPLES=OFF", "-DSDL2MIXER_VENDORED=OFF", "-DSDL2MIXER_DEPS_SHARED=OFF",
-            "-DSDL2MIXER_MP3=ON", "-DSDL2MIXER_MP3_DRMP3=ON", "-DSDL2MIXER_VORBIS=", "-DSDL2MIXER_WAVE=ON",
+            # The page's sounds are Ogg Vorbis (by stb_vorbis), the shortest MP3 (by dr_mp3).
+            "-DSDL2MIXER_MP3=ON", "-DSDL2MIXER_MP3_DRMP3=ON", "-DSDL2MIXER_VORBIS=STB", "-DSDL2MIXER_WAVE=ON",
             *[f"-DSDL2MIXER_{o}=OFF" for o in off]])
 
     def pugixml(self, tree):
         self.cmake("pugixml", tree, ["-DPUGIXML_BUILD_TESTS=OFF"])
+
+
+def built_key(stamp):
+    try:
+        return stamp.read_text().split()[-1]
+    except (OSError, IndexError):
+        return None
+
+
+def start_from(prefix, cache, sources, keys):
+    """Makes the new prefix a copy of the cached one that shares the longest
+    run of libraries with it (from the first on), paths in its
+    configuration files moved over; the others are rebuilt in it."""
+    best, shared = None, 0
+    for other in sorted(cache.glob("prefix*")):
+        marks = other / "share" / "toyphone-web"
+        same = 0
+        for source, key in zip(sources, keys):
+            if built_key(marks / f"{source}.built") != key:
+                break
+            same += 1
+        if same > shared:
+            best, shared = other, same
+    if best is None:
+        return
+    say(f"starting from {best.name}, which has {shared} of {len(sources)} libraries")
+    part = prefix.with_name(prefix.name + ".part")
+    if part.exists():
+        shutil.rmtree(part)
+    shutil.copytree(best, part, symlinks=True)
+    for path in part.rglob("*"):
+        if path.is_file() and not path.is_symlink() and path.suffix in (".pc", ".cmake", "") and \
+                path.stat().st_size < 1 << 20:
+            try:
+                text = path.read_text()
+            except UnicodeDecodeError:
+                continue
+            if str(best) in text:
+                path.write_text(text.replace(str(best), str(prefix)))
+    part.rename(prefix)
 
 
 STEPS = {
@@ -317,6 +369,7 @@ STEPS = {
     "libpng1.6": Builder.libpng,
     "freetype": Builder.freetype,
     "libsdl2": Builder.sdl2,
+    "libwebp": Builder.libwebp,
     "libsdl2-image": Builder.sdl2_image,
     "libsdl2-ttf": Builder.sdl2_ttf,
     "libsdl2-mixer": Builder.sdl2_mixer,
@@ -354,18 +407,25 @@ def main():
 
     # Each library's key chains the toolchain, its recipe and everything built
     # before it, so changing one recipe rebuilds that library and the ones after.
-    prefix = cache / "prefix"
+    shared = emscripten_version() + inspect.getsource(Builder.__init__) + inspect.getsource(Builder.cmake)
+    key = hashlib.sha256(shared.encode()).hexdigest()
+    keys = []
+    for source, version, _ in resolved:
+        key = hashlib.sha256(f"{key} {source} {version} {inspect.getsource(STEPS[source])}".encode()).hexdigest()
+        keys.append(key)
+    # One prefix per set of recipes, so that builds of other settings (another
+    # branch's) keep theirs; a new set starts from a copy of the prefix that
+    # has the most of its libraries built already.
+    prefix = cache / f"prefix-{keys[-1][:16]}"
+    if not prefix.exists():
+        start_from(prefix, cache, [source for source, _, _ in resolved], keys)
     work = cache / "build"
     work.mkdir(parents=True, exist_ok=True)
     builder = Builder(prefix, work, args.jobs)
-    shared = emscripten_version() + inspect.getsource(Builder.__init__) + inspect.getsource(Builder.cmake)
-    key = hashlib.sha256(shared.encode()).hexdigest()
     marks = prefix / "share" / "toyphone-web"
-    for source, version, tree in resolved:
-        recipe = inspect.getsource(STEPS[source])
-        key = hashlib.sha256(f"{key} {source} {version} {recipe}".encode()).hexdigest()
+    for (source, version, tree), key in zip(resolved, keys):
         stamp = marks / f"{source}.built"
-        if stamp.exists() and stamp.read_text().split()[-1] == key:
+        if built_key(stamp) == key:
             continue
         say(f"building {source} {version} (log: {builder.log})")
         STEPS[source](builder, tree)

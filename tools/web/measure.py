@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Figures of the browser edition, measured in Debian's headless Chromium:
 the page's size (as built and as sent compressed), the time from opening the
-page to the first splash and to the home screen on a phone's line, the CPU
-the page takes on a still screen, and the home screen's frame time.
+page to the first splash and to the home screen on a phone's line with the
+bytes received before it, each home screen icon tapped as soon as the home
+screen rests, a lost pack told, the CPU the page takes on a still screen,
+and the home screen's frame time. A benchmark: nothing here passes or fails.
 
-    python3 tools/web/measure.py [PAGE_DIR] [--loads N] [--frames N] [--only WHAT]
+    python3 tools/web/measure.py [PAGE_DIR] [--loads N] [--frames N] [--only WHAT] [--icon NAME]
 
-The phone is 390 x 844 CSS pixels at scale 3, with touch. Its lines are
-throttled by the DevTools protocol: "slow" is 1.6 Mbit/s down with 150 ms
-latency, "fast" 10 Mbit/s with the same latency. The still screen is the
-magic picture, untouched, for 10 s: the CPU time of all Chromium's
+The phone is 390 x 844 CSS pixels at scale 3, with touch, every load cold.
+Its lines are throttled by the DevTools protocol: "slow" is 1.6 Mbit/s down
+with 150 ms latency, "fast" 10 Mbit/s with the same latency, "slowest"
+400 kbit/s with 400 ms. The taps ("taps") are timed on the slow and the
+slowest line, from the tap to the activity's scene line, for each icon;
+"lost" has the server lose the magic picture's pack (missing, cut short,
+damaged) and times the line for grown-ups from the tap. The still screen is
+the magic picture, untouched, for 10 s: the CPU time of all Chromium's
 processes over that time, in cores (by kind of process, with its music and
 silent), with the frames drawn a second; beside it the same for a bare WebGL
 canvas of the phone's size drawing a few pixels as often, which is what the
@@ -18,6 +24,7 @@ the frame time against is the benchmark BM_HomeScreenFrame
 (docs/benchmarks.md).
 """
 import argparse
+import base64
 import gzip
 import json
 import queue
@@ -32,7 +39,7 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "web"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import serve  # noqa: E402
-from browser import Browser  # noqa: E402
+from browser import Browser, ProtocolError  # noqa: E402
 
 PHONE = {"width": 390, "height": 844, "scale": 3, "mobile": True}
 LINES = {"slow": (1.6e6, 150), "fast": (10e6, 150), "slowest": (0.4e6, 400)}  # bits per second, latency in ms
@@ -78,17 +85,19 @@ LINE_TIMES = """window.lineTimes = [];
 
 
 def sizes(page):
-    """(name, bytes, bytes as sent): the page's files, the licences left out."""
+    """(name, bytes, bytes as sent): the page's files, its data packs
+    included, the licences (read online only) left out."""
     rows = []
-    for path in sorted(page.iterdir()):
-        if not path.is_file() or path.suffix in (".gz", ".br"):
+    for path in sorted(page.rglob("*")):
+        name = path.relative_to(page).as_posix()
+        if not path.is_file() or path.suffix in (".gz", ".br") or name.startswith("licences/"):
             continue
         data = path.read_bytes()
         sent = [len(data)]
         for packed in (path.with_name(path.name + ".br"), path.with_name(path.name + ".gz")):
             if packed.exists():
                 sent.append(packed.stat().st_size)
-        rows.append((path.name, len(data), min(sent)))
+        rows.append((name, len(data), min(sent)))
     return rows
 
 
@@ -111,7 +120,8 @@ def line_time(browser, pattern, timeout=180):
 
 
 def bytes_until(browser, until_ms):
-    """Bytes the page received (as sent, compressed) until that time, from the network events so far."""
+    """Bytes the page received (as sent, compressed) until that time (ms since
+    it was opened), from the network events so far."""
     opened, received = None, 0
     while True:
         try:
@@ -124,10 +134,64 @@ def bytes_until(browser, until_ms):
         elif method == "Network.dataReceived" and opened is not None:
             if (params["timestamp"] - opened) * 1000 <= until_ms:
                 received += params["encodedDataLength"] or params["dataLength"]
-        elif method == "Network.loadingFinished" and opened is not None:
-            # Headers and what dataReceived left out come in the finished request's total.
-            pass
     return received
+
+
+def tap(browser, point):
+    """Taps the home screen icon drawn there; returns when (ms since the page was opened)."""
+    x, y = icon_on_page(browser, point)
+    tapped = browser.evaluate("performance.now()")
+    browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+    browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    return tapped
+
+
+# What the server does to the magic picture's pack (its bytes) in the lost-pack figures.
+FAULTS = {
+    "missing": lambda pack: (404, b""),
+    "cut short": lambda pack: (200, pack[:len(pack) // 2]),
+    "damaged": lambda pack: (200, pack[:len(pack) // 2] + bytes(b ^ 0x5A for b in pack[len(pack) // 2:][:64]) +
+                             pack[len(pack) // 2 + 64:]),
+}
+
+
+def told_after(url, page_dir, fault, line="slow", give_up=40):
+    """Seconds from a tap on the magic picture, whose pack the server loses
+    that way, until the page tells (None: not in give_up seconds), and
+    whether the game got the pack's files all the same."""
+    pack = (page_dir / "data" / "magic.data").read_bytes()
+    status, body = FAULTS[fault](pack)
+    with throttled_phone(line) as browser:
+        browser.page("Fetch.enable", patterns=[{"urlPattern": "*/data/magic.data*"}])
+        browser.page("Page.navigate", url=url + "?trace=1")
+
+        def answer_until(expression, seconds):
+            deadline = time.monotonic() + seconds
+            while time.monotonic() < deadline:
+                while True:
+                    try:
+                        event = browser.events.get_nowait()
+                    except queue.Empty:
+                        break
+                    if event.get("method") == "Fetch.requestPaused":
+                        browser.page("Fetch.fulfillRequest", requestId=event["params"]["requestId"],
+                                     responseCode=status, body=base64.b64encode(body).decode())
+                try:
+                    value = browser.evaluate(expression)
+                except ProtocolError:
+                    value = None
+                if value:
+                    return value
+                time.sleep(0.05)
+            return None
+
+        answer_until("window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))", 180)
+        answer_until("false", GLIDE)
+        tapped = tap(browser, ICONS[2][1])
+        told = answer_until("(() => { const n = document.getElementById('notice'); "
+                            "return n && !n.hidden && performance.now(); })()", give_up)
+        used = browser.evaluate("Module.FS.analyzePath('/data/Magic_Main_1.png').exists")
+        return (told - tapped) / 1000 if told else None, used
 
 
 def load_on_phone(url, line, icon=None):
@@ -140,22 +204,11 @@ def load_on_phone(url, line, icon=None):
         splash = browser.evaluate("Math.min(toyphone.splashAt || Infinity, toyphone.firstFrameAt || Infinity)")
         result = {"splash": splash / 1000, "home": home / 1000, "before home": bytes_until(browser, home)}
         if icon:
-            name, point, scene = icon
             time.sleep(GLIDE)
-            x, y = icon_on_page(browser, point)
-            tapped = browser.evaluate("performance.now()")
-            for kind in ("touchStart", "touchEnd"):
-                browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=[{"x": x, "y": y}] if kind ==
-                             "touchStart" else [])
-            opened = line_time(browser, f"scene {scene}", timeout=120)
+            tapped = tap(browser, icon[1])
+            opened = line_time(browser, f"scene {icon[2]}", timeout=120)
             result["activity"] = (opened - tapped) / 1000
         return result
-
-
-def time_to_home(url, line):
-    """Seconds from opening the page to the first splash and to the home screen's scene line."""
-    result = load_on_phone(url, line)
-    return result["splash"], result["home"]
 
 
 # Counts the frames in which the game drew anything (the browser presents those).
@@ -280,18 +333,20 @@ def main():
     parser.add_argument("page_dir", nargs="?", type=Path, default=ROOT / "build" / "web" / "page")
     parser.add_argument("--loads", type=int, default=3, help="cold loads per line")
     parser.add_argument("--frames", type=int, default=600)
-    parser.add_argument("--only", choices=("sizes", "slow", "fast", "still", "frames"), action="append")
+    parser.add_argument("--only", choices=("sizes", "slow", "fast", "taps", "lost", "still", "frames"),
+                        action="append")
+    parser.add_argument("--icon", action="append", help="with taps: only these icons (calls, magic, ...)")
     args = parser.parse_args()
-    only = set(args.only or ("sizes", "slow", "fast", "still", "frames"))
+    only = set(args.only or ("sizes", "slow", "fast", "taps", "lost", "still", "frames"))
 
     if "sizes" in only:
-        print("page size (bytes)          built     as sent")
+        print("page size (bytes)              built     as sent")
         total = [0, 0]
         for name, raw, sent in sizes(args.page_dir):
-            print(f"  {name:20} {raw:10,} {sent:11,}")
+            print(f"  {name:24} {raw:10,} {sent:11,}")
             total[0] += raw
             total[1] += sent
-        print(f"  {'all':20} {total[0]:10,} {total[1]:11,}")
+        print(f"  {'all':24} {total[0]:10,} {total[1]:11,}")
 
     server = serve.start(args.page_dir)
     url = f"http://127.0.0.1:{server.server_port}/"
@@ -300,11 +355,30 @@ def main():
             if line not in only:
                 continue
             bits, latency = LINES[line]
-            runs = [time_to_home(url, line) for _ in range(args.loads)]
-            splash = statistics.median(r[0] for r in runs)
-            home = statistics.median(r[1] for r in runs)
+            runs = [load_on_phone(url, line) for _ in range(args.loads)]
+            splash = statistics.median(r["splash"] for r in runs)
+            home = statistics.median(r["home"] for r in runs)
+            before = statistics.median(r["before home"] for r in runs)
             print(f"phone, {bits / 1e6:g} Mbit/s, {latency} ms ({args.loads} cold loads, median): "
-                  f"first splash {splash:.1f} s, home screen {home:.1f} s")
+                  f"first splash {splash:.1f} s, home screen {home:.1f} s, {before / 1000:.0f} kB received before it")
+        if "taps" in only:
+            # Each icon tapped as soon as the home screen rests, on a cold load each.
+            icons = [i for i in ICONS if not args.icon or i[0] in args.icon]
+            for line in ("slow", "slowest"):
+                bits, latency = LINES[line]
+                medians = {}
+                for icon in icons:
+                    medians[icon[0]] = statistics.median(load_on_phone(url, line, icon)["activity"]
+                                                         for _ in range(args.loads))
+                listed = ", ".join(f"{name} {value:.1f} s" for name, value in medians.items())
+                print(f"phone, {bits / 1e6:g} Mbit/s, {latency} ms: an icon tapped as soon as home rests plays "
+                      f"after (median of {args.loads}) {listed}; the longest {max(medians.values()):.1f} s")
+        if "lost" in only:
+            for fault in FAULTS:
+                told, used = told_after(url, args.page_dir, fault)
+                print(f"the magic picture's pack {fault} on the server: "
+                      + (f"told {told:.1f} s after the tap" if told is not None else "not told in 40 s")
+                      + ("; its files were used all the same" if used else "; never used"))
         if "still" in only:
             show_cores("still magic picture, phone", *still_cpu(url))
             cores, frames = still_cpu(url, silent=True)

@@ -5,11 +5,11 @@
 
 Each pack becomes OUT/<name>.data (made by emscripten's file packager) and
 OUT/packs.json lists them in the plan's order with their sizes, their SHA-256
-and the place of every file in its pack. Pictures go in smaller but the same: recompressed without loss
-by optipng, or, in the first two packs (what the splash and the home screen
-wait for), by zopflipng, which takes a while longer for a tenth less. Both
-leave every pixel as it was. WORK keeps the recompressed pictures between
-builds.
+and the place of every file in its pack. Pictures and sounds go in lighter
+under the names the game asks for (tools/web/page_media.py: WebP pictures
+within a stated difference of their sources, Ogg Vorbis sounds as loud as
+the MP3s, each checked here); WORK/media.txt says what each became, and
+WORK keeps them between builds.
 """
 import argparse
 import concurrent.futures
@@ -18,16 +18,15 @@ import hashlib
 import json
 import os
 import shlex
-import shutil
 import subprocess
 import sys
-import threading
 from pathlib import Path
 
 PACKAGER = Path("/usr/share/emscripten/tools/file_packager.py")
 # The home screen's activities: their packs and icons, which the plan must hold.
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
 import activities
+import page_media  # noqa: E402
 
 
 def read_plan(path):
@@ -65,25 +64,6 @@ def assign(plan, names, plan_path):
     return packs
 
 
-def smaller_picture(source, work, harder):
-    """The picture recompressed without loss (kept in WORK by its content's digest)."""
-    data = source.read_bytes()
-    kept = work / (hashlib.sha256(data).hexdigest() + (".zopfli.png" if harder else ".png"))
-    if not kept.exists():
-        trial = kept.with_suffix(f".{os.getpid()}.{threading.get_ident()}.png")
-        if harder:
-            # It writes nothing where it cannot shrink the picture.
-            subprocess.run(["zopflipng", "-y", str(source), str(trial)], check=True, stdout=subprocess.DEVNULL)
-            if not trial.exists():
-                shutil.copyfile(source, trial)
-        else:
-            shutil.copyfile(source, trial)
-            # optipng leaves a file it cannot shrink as it was.
-            subprocess.run(["optipng", "-quiet", "-o2", "-nc", "-nb", "-np", "-strip", "all", str(trial)], check=True)
-        trial.replace(kept)
-    return kept
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--data", type=Path, required=True)
@@ -91,9 +71,9 @@ def main():
     parser.add_argument("--out", type=Path, required=True)
     parser.add_argument("--work", type=Path, required=True)
     args = parser.parse_args()
-    for tool, package in (("optipng", "optipng"), ("zopflipng", "zopfli")):
-        if not shutil.which(tool):
-            sys.exit(f"{tool} is needed to pack the page's pictures (apt-get install {package})")
+    missing = page_media.missing_tools()
+    if missing:
+        sys.exit("the page's pictures and sounds need " + ", ".join(missing))
 
     names = [p.name for p in args.data.iterdir() if p.is_file()]
     plan = read_plan(args.plan)
@@ -101,23 +81,38 @@ def main():
     if problems:
         sys.exit("\n".join(f"{args.plan}: {p}" for p in problems))
     packs = assign(plan, names, args.plan)
-    harder = {name for files in list(packs.values())[:2] for name in files}
-    pictures = args.work / "pictures"
-    pictures.mkdir(parents=True, exist_ok=True)
+    media = args.work / "media"
+    media.mkdir(parents=True, exist_ok=True)
     args.out.mkdir(parents=True, exist_ok=True)
-    # Recompressing takes a while the first time: all pictures at once, the slowest first.
-    order = sorted(names, key=lambda n: (n not in harder, n))
-    with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
-        smaller = dict(zip(order, pool.map(
-            lambda n: smaller_picture(args.data / n, pictures, n in harder) if n.endswith(".png") else args.data / n,
-            order)))
+
+    def lighter(name):
+        source = args.data / name
+        if name.endswith(".png"):
+            path, how, difference = page_media.picture(source, media)
+            return path, f"{how}, differs by {difference:.1f}" if how.startswith("near") else how
+        if name.endswith(".mp3"):
+            path, how, note = page_media.sound(source, media)
+            return path, f"{how}: {note}"
+        return source, "as it is"
+
+    # Encoding takes a while the first time: all files at once, the largest first.
+    order = sorted(names, key=lambda n: -(args.data / n).stat().st_size)
+    try:
+        with concurrent.futures.ThreadPoolExecutor(os.cpu_count() or 2) as pool:
+            smaller = dict(zip(order, pool.map(lighter, order)))
+    except (RuntimeError, subprocess.CalledProcessError) as e:
+        sys.exit(f"pack_data.py: {e}" + (f"\n{e.stderr.decode(errors='replace')}" if getattr(e, "stderr", None)
+                                          else ""))
+    (args.work / "media.txt").write_text("".join(
+        f"{name}: {(args.data / name).stat().st_size} -> {path.stat().st_size} bytes, {how}\n"
+        for name, (path, how) in sorted(smaller.items())))
     listing = []
     for pack, files in packs.items():
         target = args.out / f"{pack}.data"
         js = args.work / f"{pack}.js"
         sources = []
         for name in files:
-            source = smaller[name]
+            source = smaller[name][0]
             # The packager's "@" separates source and destination; a literal one is doubled.
             sources.append(str(source).replace("@", "@@") + "@/data/" + name.replace("@", "@@"))
         subprocess.run([sys.executable, str(PACKAGER), str(target), "--preload", *sources, "--separate-metadata",
