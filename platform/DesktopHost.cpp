@@ -63,16 +63,26 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-// Copies everything from `from` to `to`; errno tells why on false.
+// Copies everything from `from`, read from its start whatever its offset,
+// to `to`; errno tells why on false.
 bool copyFd(int from, int to) {
     char buffer[64 * 1024];
+    off_t at = 0;
     for (;;) {
-        ssize_t n = ::read(from, buffer, sizeof buffer);
+        ssize_t n = ::pread(from, buffer, sizeof buffer, at);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
         if (n == 0) return true;
         if (!writeAll(to, buffer, static_cast<size_t>(n))) return false;
+        at += n;
     }
+}
+
+// The picture this copy of the game saved last (another copy may have saved
+// over the file since), or the file as it is when this one saved none.
+int openSnapshot(const std::string& path) {
+    const int own = eng::ownCopy(path);
+    return own >= 0 ? ::fcntl(own, F_DUPFD_CLOEXEC, 0) : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
 // A photo is written under a hidden temporary name in the album, which
@@ -169,6 +179,15 @@ int watchProcess(pid_t pid) {
     return -1;
 }
 
+// Whether path holds what this copy of the game saved there last (true when it saved none).
+bool holdsOwnCopy(const std::string& path) {
+    const int own = eng::ownCopy(path);
+    if (own < 0) return true;
+    struct stat kept {}, named {};
+    return ::fstat(own, &kept) == 0 && ::stat(path.c_str(), &named) == 0 && kept.st_dev == named.st_dev &&
+           kept.st_ino == named.st_ino;
+}
+
 }  // namespace
 
 DesktopHost::DesktopHost() : DesktopHost(Hooks{}) {}
@@ -229,7 +248,7 @@ std::string DesktopHost::copyToAlbum() {
         eng::log("photo not saved: cannot create %s: %s", album.c_str(), std::strerror(errno));
         return "";
     }
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = openSnapshot(source);
     if (in < 0) {
         eng::log("photo not saved: cannot read %s: %s", source.c_str(), std::strerror(errno));
         return "";
@@ -318,6 +337,11 @@ bool DesktopHost::openForSharing() {
         eng::log(answer == eng::GrownUpGate::Answer::NoDialog
                      ? "share confirmation: no dialog could be shown, not sharing"
                      : "share confirmation: stay");
+        return false;
+    }
+    // The viewer opens the file by its name: only while it still holds this copy's picture.
+    if (!holdsOwnCopy(picture)) {
+        eng::log("share: %s holds the picture of another copy of Toyphone now, not sharing", picture.c_str());
         return false;
     }
     pid_t started = -1;

@@ -40,7 +40,9 @@ public:
     // (until this host is destroyed).
     void guardWindowClose();
 
-    // Copies the writable "Image_Save.png" to a new file in
+    // Copies the writable "Image_Save.png" as this copy of the game saved
+    // it last (eng::ownCopy: another copy may have saved over it since; the
+    // file as it is when this one saved none) to a new file in
     // picturesDir()/toyphone, never replacing an earlier one; the file
     // appears under its name only once it is whole. Returns the new file's
     // path, or "" when nothing was saved (the reason is logged).

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "engine/base/Log.hpp"
@@ -27,7 +29,33 @@ bool isTemporaryName(const std::string& name, const std::string& prefix) {
     return true;
 }
 
+// path -> a descriptor of the file this program last put there.
+std::map<std::string, int>& ownCopies() {
+    static std::map<std::string, int> copies;
+    return copies;
+}
+std::mutex g_ownCopiesLock;
+
+void keepOwnCopy(const std::string& path, int fd) {
+    const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) return;
+    // Only a file still being written needs its lock.
+    ::flock(kept, LOCK_UN);
+    std::lock_guard<std::mutex> hold(g_ownCopiesLock);
+    auto [at, added] = ownCopies().emplace(path, kept);
+    if (!added) {
+        ::close(at->second);
+        at->second = kept;
+    }
+}
+
 }  // namespace
+
+int ownCopy(const std::string& path) {
+    std::lock_guard<std::mutex> hold(g_ownCopiesLock);
+    auto at = ownCopies().find(path);
+    return at == ownCopies().end() ? -1 : at->second;
+}
 
 PendingFile::~PendingFile() {
     if (!m_path.empty()) ::unlink(m_path.c_str());
@@ -90,17 +118,16 @@ bool PendingFile::replace(const std::string& path, std::string& why) {
         why = "it is not a regular file";
         return false;
     }
-    // (Taken before the rename: a browser's file system forgets an open file's name after it.)
-    struct stat written {}, published {};
-    if (::fstat(m_fd, &written) != 0 || std::rename(m_path.c_str(), path.c_str()) != 0) {
+    if (std::rename(m_path.c_str(), path.c_str()) != 0) {
         why = std::strerror(errno);
         return false;
     }
     m_path.clear();
-    const bool ours = ::stat(path.c_str(), &published) == 0 && sameFile(written, published);
+    // Another copy of the game may rename its own picture over this one
+    // at once; what is handed on afterwards is read from this descriptor.
+    keepOwnCopy(path, m_fd);
     close();
-    if (!ours) why = "another program replaced it at once";
-    return ours;
+    return true;
 }
 
 PendingFile::Placed PendingFile::placeNew(const std::string& path, std::string& why) {

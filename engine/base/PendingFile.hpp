@@ -25,8 +25,9 @@ public:
 
     // Flushes the file to disk and renames it over path, which must be a
     // regular file or nothing: a folder, device, pipe or link stays as it
-    // is. False, with why, when it cannot, or when path no longer holds this
-    // file right after the rename (another program replaced it at once).
+    // is. False, with why, when it cannot. What was put there stays
+    // readable through ownCopy(path), whatever another program puts at
+    // path afterwards.
     bool replace(const std::string& path, std::string& why);
     enum class Placed { Done, Taken, Failed };
     // Flushes the file to disk and gives it the name path only if no file
@@ -40,6 +41,12 @@ private:
     std::string m_path;
     int m_fd = -1;
 };
+
+// The file this program last put in place at path (replace), still open:
+// another copy of the program saving to the same path a moment later does
+// not change what it holds. A descriptor that stays this module's (read it
+// with pread, never close it), or -1 when this program put nothing there.
+int ownCopy(const std::string& path);
 
 // Removes the files named "<stem>.XXXXXX" that no writer holds any more:
 // what a writer that was killed while writing left behind. Each removal is

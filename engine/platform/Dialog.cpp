@@ -11,6 +11,7 @@
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
 #include "engine/base/Words.hpp"
+#include "engine/platform/Quit.hpp"
 #include "engine/render/Image.hpp"
 
 namespace eng {
@@ -189,10 +190,13 @@ public:
             x = gx + (gw - width) / 2;
             y = gy + (gh - height) / 2;
         }
+        // Shown only once it is the game window's: a window manager that learns so after the box is
+        // mapped may take it down again and leave it unseen.
         m_window = SDL_CreateWindow(m_title.c_str(), x, y, width, height,
-                                    SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
         if (!m_window) return -1;
         if (game) SDL_SetWindowModalFor(m_window, game);
+        SDL_ShowWindow(m_window);
         // Software drawing leaves the game's GL context alone.
         m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
         if (!m_renderer) return -1;
@@ -207,6 +211,11 @@ public:
         SDL_Keycode answerKey = SDLK_UNKNOWN;
         Uint32 releaseDeadline = 0;
         while (answer < 0 || (answerKey != SDLK_UNKNOWN && !SDL_TICKS_PASSED(SDL_GetTicks(), releaseDeadline))) {
+            // A stop signal ends the program at its next step, box or not.
+            if (stopSignal() != 0) {
+                if (answer < 0) answer = m_escape;
+                break;
+            }
             if (answer < 0) m_painter.draw();
             SDL_Event e;
             if (!SDL_WaitEventTimeout(&e, answer < 0 ? 250 : 20)) continue;
@@ -244,10 +253,19 @@ public:
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.windowID == id) {
-                        if (e.window.event == SDL_WINDOWEVENT_CLOSE) answer = m_escape;
+                        // A box out of sight (minimised) could not be
+                        // brought back, with the game waiting behind it: that too is the safe answer.
+                        if (e.window.event == SDL_WINDOWEVENT_CLOSE || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                            answer = m_escape;
                     } else {
                         // The game's window may be resized or hidden meanwhile; it hears of it afterwards.
                         forGame.push_back(e);
+                        // Brought back or chosen, it brings the question with it, ready for the first click.
+                        if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                            SDL_RaiseWindow(m_window);
+                            SDL_SetWindowInputFocus(m_window);
+                        }
                     }
                     break;
                 default:

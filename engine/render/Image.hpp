@@ -14,9 +14,10 @@ struct Image {
 
 // Writes a PNG with alpha through a temporary file of its own, flushed to
 // disk and renamed over path, so a reader never sees half a picture, even
-// with another program saving to the same path. Returns false (and logs why)
-// on failure, when path is something other than a regular file (left as it
-// is), and when path no longer holds this picture right after the rename.
+// with another program saving to the same path; what this save wrote stays
+// readable through ownCopy(path) after another program saved there. Returns
+// false (and logs why) on failure and when path is something other than a
+// regular file (left as it is).
 bool savePng(const std::string& path, const Image& image);
 
 }  // namespace eng

@@ -149,12 +149,30 @@ TEST_F(ImageFilesTest, TwoProgramsSavingToOnePathNeverPublishHalfAPicture) {
     for (std::thread& t : writers) t.join();
     EXPECT_EQ(whole, reads);
     EXPECT_GT(reads, 0);
-    // A save fails only when the other one took the name back before it could hand its picture on.
+    // Every save succeeds, whichever of them holds the name at the end.
     std::lock_guard<std::mutex> hold(logLock);
-    EXPECT_EQ(static_cast<size_t>(2 * kSaves - saved), logLinesWith("another program replaced it"));
-    EXPECT_EQ(m_log.size(), logLinesWith("another program replaced it"));
-    EXPECT_GT(saved, kSaves);
+    EXPECT_EQ(saved, 2 * kSaves);
+    EXPECT_EQ(m_log, std::vector<std::string>());
     EXPECT_EQ(otherFiles(m_dir, "Image_Save.png"), std::vector<std::string>());
+}
+
+// What a save wrote stays this program's to hand on, whatever another
+// program renames over the file a moment later.
+TEST_F(ImageFilesTest, WhatASaveWroteStaysReadableAfterAnotherProgramSavesOverIt) {
+    const std::string path = m_dir + "Image_Save.png";
+    EXPECT_EQ(ownCopy(path), -1);
+    ASSERT_TRUE(savePng(path, sampleImage()));
+    std::string written(4096, '\0');
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    written.resize(static_cast<size_t>(::read(fd, written.data(), written.size())));
+    ::close(fd);
+    std::ofstream(m_dir + "other.png") << "another program's picture";
+    ASSERT_EQ(std::rename((m_dir + "other.png").c_str(), path.c_str()), 0);
+    for (int read = 0; read < 2; ++read) {
+        std::string kept(4096, '\0');
+        kept.resize(static_cast<size_t>(::pread(ownCopy(path), kept.data(), kept.size(), 0)));
+        EXPECT_EQ(kept, written);
+    }
 }
 
 TEST_F(ImageFilesTest, FailedSaveReportsFalseAndLeavesNoFile) {

@@ -12,7 +12,16 @@ fail() {
 }
 rm -rf "$work"
 mkdir -p "$work/extracted" "$work/packaged" "$work/built"
-deb=$(sh "$source/tools/deb/make_deb.sh" "$build" "$work") || fail "no package was made"
+# Made from the build seen read-only but for the work folder (mounts of
+# their own, gone with the namespace).
+if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
+  deb=$(unshare --mount sh -c 'mount --bind "$1" "$1" && mount --bind "$3" "$3" && mount -o remount,bind,ro "$1" &&
+      ! touch "$1/.writable" 2>/dev/null && exec sh "$2" "$1" "$3"' \
+    sh "$build" "$source/tools/deb/make_deb.sh" "$work") || fail "no package was made from the read-only build"
+else
+  echo "not root: the package is made from the build as it is, not from a read-only one"
+  deb=$(sh "$source/tools/deb/make_deb.sh" "$build" "$work") || fail "no package was made"
+fi
 case "$deb" in
   */toyphone_*_*.deb) ;;
   *) fail "the package is called $deb" ;;
@@ -40,6 +49,7 @@ for f in usr/share/man/man6/toyphone.6.gz usr/share/icons/hicolor/256x256/apps/t
   [ -f "$root/$f" ] || fail "not in the package: $f"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "the package does not depend on the libraries it links"
+dpkg-deb -f "$deb" Depends | grep -Eq '(^|, )libgl1(,|$)' || fail "the package does not depend on libgl1, which SDL opens"
 
 printf 'shot splash.png\n' > "$work/splash.tour"
 for run in "$root/usr/games/toyphone packaged" "$build/toyphone built"; do

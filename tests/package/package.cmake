@@ -13,3 +13,10 @@ add_test(NAME deb_package
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/check_deb.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}
           ${CMAKE_CURRENT_BINARY_DIR}/deb-package)
 set_tests_properties(deb_package PROPERTIES TIMEOUT 600)
+
+# The package installed without recommended packages into a minimal Debian
+# made by debootstrap (as root; skipped, saying why, where it cannot be).
+add_test(NAME deb_minimal_root
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/minimal_root.sh ${PROJECT_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+          ${CMAKE_CURRENT_BINARY_DIR}/deb-minimal-root)
+set_tests_properties(deb_minimal_root PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)

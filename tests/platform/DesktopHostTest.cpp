@@ -19,6 +19,8 @@
 #include "engine/base/Paths.hpp"
 #include "engine/platform/Quit.hpp"
 #include "engine/base/Words.hpp"
+#include "engine/render/Image.hpp"
+#include "engine/render/PngRead.hpp"
 #include "platform/DesktopHost.hpp"
 #include "support/GateReader.hpp"
 
@@ -166,6 +168,68 @@ TEST_F(DesktopHostTest, ACopyKilledHalfWayLeavesNoBrokenPhotoAndTheNextStartClea
     const std::string saved = DesktopHost().copyToAlbum();
     EXPECT_EQ(readFile(saved), picture);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(album), std::filesystem::directory_iterator()), 1);
+}
+
+// Copies of the game save into one writable folder and one album at the
+// same moment: each photo must be the picture its own copy drew, and no
+// save may go without its photo.
+TEST_F(DesktopHostTest, CopiesSavingAtOnceEachPutTheirOwnPictureInTheAlbum) {
+    constexpr int kCopies = 3, kSaves = 200, kSide = 48;
+    int ready[2], results[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(results), 0);
+    pid_t copies[kCopies];
+    for (int copy = 0; copy < kCopies; ++copy) {
+        copies[copy] = ::fork();
+        ASSERT_GE(copies[copy], 0);
+        if (copies[copy] != 0) continue;
+        ::close(ready[1]);
+        ::close(results[0]);
+        eng::setLogSink([](const std::string&) {});
+        eng::Image picture;
+        picture.width = picture.height = kSide;
+        picture.rgba.assign(kSide * kSide * 4, 255);
+        for (size_t i = 0; i < picture.rgba.size(); i += 4) picture.rgba[i] = static_cast<uint8_t>(copy * 100);
+        char go;
+        if (::read(ready[0], &go, 1) < 0) _exit(2);
+        DesktopHost host;
+        for (int i = 0; i < kSaves; ++i) {
+            const std::string photo = eng::savePng(m_snapshot, picture) ? host.copyToAlbum() : "";
+            const std::string line = std::to_string(copy) + " " + photo + "\n";
+            if (::write(results[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(2);
+        }
+        _exit(0);
+    }
+    ::close(ready[0]);
+    ::close(results[1]);
+    ::close(ready[1]);  // all start at once
+    std::string lines;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, static_cast<size_t>(n));
+    ::close(results[0]);
+    for (pid_t copy : copies) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(copy, &status, 0), copy);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    std::istringstream in(lines);
+    int photos = 0, wrong = 0, missing = 0;
+    for (std::string line; std::getline(in, line);) {
+        const int copy = line[0] - '0';
+        if (line.size() < 3) {
+            ++missing;
+            continue;
+        }
+        int w = 0, h = 0;
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(eng::loadImagePremultiplied(line.substr(2), w, h, pixels)) << line;
+        ++photos;
+        wrong += pixels[0] != copy * 100;
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(wrong, 0) << "photos showing another copy's picture";
+    EXPECT_EQ(photos, kCopies * kSaves);
+    EXPECT_EQ(filesIn(m_home + "/Pictures/toyphone"), kCopies * kSaves);
 }
 
 TEST_F(DesktopHostTest, SaveWithoutASnapshotFailsCleanly) {

@@ -143,10 +143,10 @@ class FullScreenTest(unittest.TestCase):
         self.check_started_full(True)
 
 
-def main():
-    global PROGRAM
-    PROGRAM = os.path.abspath(sys.argv[1])
-    missing = [t for t in TOOLS if not shutil.which(t)]
+def main(tools=TOOLS, module=None):
+    """Runs the tests of the script started (module: where its PROGRAM is) on the program named first."""
+    (module or sys.modules[__name__]).PROGRAM = os.path.abspath(sys.argv[1])
+    missing = [t for t in tools if not shutil.which(t)]
     if missing:
         print("skipped: needs " + ", ".join(missing))
         sys.exit(77)

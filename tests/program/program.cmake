@@ -19,3 +19,10 @@ if(Python3_Interpreter_FOUND)
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/window_on_x.py $<TARGET_FILE:toyphone>)
   set_tests_properties(program_window_on_x PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
+
+# The grown-up question under a window manager that can minimise it.
+if(Python3_Interpreter_FOUND)
+  add_test(NAME program_question_on_x
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/question_on_x.py $<TARGET_FILE:toyphone>)
+  set_tests_properties(program_question_on_x PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

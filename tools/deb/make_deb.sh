@@ -4,7 +4,8 @@
 # gives OUT_DIR/toyphone_<version>_<arch>.deb (OUT_DIR defaults to BUILD_DIR):
 # the stripped program (in /usr/games), its data, the launcher, the icons, the manual page and
 # the AppStream metainfo, depending on the libraries the program links against
-# (dpkg-shlibdeps). DEBFULLNAME and DEBEMAIL name the maintainer.
+# (dpkg-shlibdeps) and the one SDL opens itself. The build tree is only read.
+# DEBFULLNAME and DEBEMAIL name the maintainer.
 set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 fail() {
@@ -30,7 +31,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 stage="$work/stage"
 umask 022
-DESTDIR="$stage" cmake --install "$build" --prefix /usr --strip >/dev/null ||
+# cmake --install would write its list of installed files into the build
+# tree, which may be read-only: the same install script, with that list
+# written here instead.
+[ -f "$build/cmake_install.cmake" ] || fail "$build has no install script (cmake_install.cmake)"
+sed 's|^file(WRITE "[^"]*/\${CMAKE_INSTALL_MANIFEST}"|file(WRITE "'"$work"'/${CMAKE_INSTALL_MANIFEST}"|' \
+  "$build/cmake_install.cmake" > "$work/install.cmake"
+grep -q "^file(WRITE \"$work/" "$work/install.cmake" || fail "$build/cmake_install.cmake has an unknown form"
+DESTDIR="$stage" cmake -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_DO_STRIP=1 -P "$work/install.cmake" >/dev/null ||
   fail "installing $build into the package failed"
 
 # Debian keeps games in /usr/games; the program finds its data from there the same way.
@@ -59,6 +67,9 @@ depends=$(cd "$work" && dpkg-shlibdeps -O stage/usr/games/toyphone 2>"$work/shli
   { cat "$work/shlibdeps.log" >&2; fail "dpkg-shlibdeps could not tell what the program needs"; }
 depends=${depends#shlibs:Depends=}
 [ -n "$depends" ] || fail "dpkg-shlibdeps found no libraries"
+# SDL opens libGL.so.1 for the window when it starts (dlopen), unseen by
+# dpkg-shlibdeps; it brings Mesa's drivers, which headless runs need too.
+depends="$depends, libgl1"
 
 find "$stage" -type d -exec chmod 0755 {} +
 find "$stage" -type f -exec chmod 0644 {} +
