@@ -135,6 +135,7 @@ void browserFrame() {
     if (!b.drewFirstFrame) {
         b.drewFirstFrame = true;
         EM_ASM({ if (Module.toyphoneFirstFrame) Module.toyphoneFirstFrame(); });
+        firstFrameShown();
     }
 }
 

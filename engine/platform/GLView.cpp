@@ -174,7 +174,6 @@ bool GLView::init(const std::string& name) {
     m_context = context;
     m_windowSize = m_drawableSize = m_frame;
     if (!m_headless) {
-        applyIcon(window);
         // Small enough for any screen, big enough that the picture stays a picture.
         SDL_SetWindowMinimumSize(window, 150, 200);
         if (startFull) {
@@ -281,6 +280,10 @@ void GLView::fillDisplay(bool on) {
 void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
     m_design = Size(width, height);
     m_hasDesign = true;
+}
+
+void GLView::afterFirstFrame() {
+    if (!m_headless && m_window) applyIcon(static_cast<SDL_Window*>(m_window));
 }
 
 void GLView::present() {

@@ -30,7 +30,8 @@ public:
     static GLView* current();
     static void setGLContextAttrs(const GLContextAttrs& attrs);
     static GLContextAttrs getGLContextAttrs();
-    // A PNG for the title bar and task switcher of windows made from now on.
+    // A PNG for the title bar and task switcher of windows made from now on,
+    // given them once their first frame is out (afterFirstFrame).
     static void setWindowIcon(const std::string& pngPath);
     ~GLView() override;
 
@@ -72,6 +73,8 @@ public:
     // covers the display itself.
     void setFullscreen(bool on);
 
+    // What a window needs only once its first frame is shown: its icon.
+    void afterFirstFrame();
     // Shows the drawn frame (a window swaps buffers, or copies its back
     // buffer to the window; off-screen the frame's work is only flushed to
     // the driver)...

@@ -20,4 +20,8 @@ int runHeadless(Application& app, const RunOptions& options);
 // after each shot waits until the page has looked at it.
 int runInBrowser(Application& app, const RunOptions& options);
 
+// A loop's first frame is out: what the start left for later begins now
+// (the window's icon, the renderer's other program, the sound device).
+void firstFrameShown();
+
 }  // namespace eng

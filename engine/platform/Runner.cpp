@@ -7,9 +7,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -24,6 +27,7 @@
 #include "engine/platform/ProgramTourHost.hpp"
 #include "engine/platform/Quit.hpp"
 #include "engine/platform/RunOptions.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/scene/Director.hpp"
 
 namespace eng {
@@ -59,6 +63,36 @@ void applyRunOptions(const RunOptions& options) {
 }
 
 namespace {
+// The sound device opens once the first frame is out, so that the window's
+// start has the machine to itself; never later than this, whatever happens.
+constexpr auto kLongestSoundWait = std::chrono::seconds(2);
+
+struct FirstFrame {
+    std::mutex lock;
+    std::condition_variable shown;
+    bool out = false;
+};
+
+FirstFrame& firstFrame() {
+    static FirstFrame f;
+    return f;
+}
+
+void waitForFirstFrame() {
+    FirstFrame& f = firstFrame();
+    std::unique_lock<std::mutex> held(f.lock);
+    f.shown.wait_for(held, kLongestSoundWait, [&f] { return f.out; });
+}
+
+void releaseSound() {
+    FirstFrame& f = firstFrame();
+    {
+        std::lock_guard<std::mutex> held(f.lock);
+        f.out = true;
+    }
+    f.shown.notify_all();
+}
+
 // SDL falls back to an invisible surface when there is no display; a
 // player would see nothing, so only an explicit choice gets one.
 bool windowCanBeSeen() {
@@ -97,11 +131,12 @@ int startApplication(Application& app, const RunOptions& options) {
         SDL_Quit();
         return ended(1);
     }
-    // The window need not wait for the sound device; a run without one gets the dummy device at once.
+    // The window need not wait for the sound device, nor share its start
+    // with it; a run without one gets the dummy device at once.
     if (options.headless)
         Audio::instance().init();
     else
-        Audio::instance().openInBackground();
+        Audio::instance().openInBackground(waitForFirstFrame);
     app.initGLContextAttrs();
     // What the director draws into: the window, or the off-screen surface of a run without one.
     if (!GLView::current()) {
@@ -114,7 +149,15 @@ int startApplication(Application& app, const RunOptions& options) {
     return 0;
 }
 
+void firstFrameShown() {
+    if (GLView* view = GLView::current()) view->afterFirstFrame();
+    Renderer::instance().finishSetUp();
+    releaseSound();
+}
+
 void finishApplication() {
+    // An opener still waiting for a first frame goes ahead, to be ended.
+    releaseSound();
     Director::getInstance()->reset();
     // Also ends a device still opening, whose thread must not outlive the program's libraries.
     Audio::instance().shutdown();

@@ -32,6 +32,7 @@ int runWindowed(Application& app) {
     needs.compose = needs.present = true;
     // For timing the start (tools/start_time.py): the process ends once its first frame is shown.
     const bool quitAfterFirstFrame = std::getenv("TOYPHONE_QUIT_AFTER_FIRST_FRAME") != nullptr;
+    bool shownOne = false;
     while (!quitRequested() && stopSignal() == 0) {
         clock.stepDirector(secondsNow(), needs);
         if (!pumpEvents(app, needs)) break;
@@ -53,6 +54,8 @@ int runWindowed(Application& app) {
                 std::fflush(nullptr);
                 std::_Exit(0);
             }
+            if (!shownOne) firstFrameShown();
+            shownOne = true;
         }
         // A device that opened meanwhile starts what was asked of it, once the frame is out.
         Audio::instance().update();

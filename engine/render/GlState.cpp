@@ -145,15 +145,12 @@ bool setUp(State& s, SDL_GLContext current) {
     s.targets.clear();
     invalidateCache(s);
 
-    if (!linkProgram(s.programs[kModulate], kVertexShader, kFragmentShader)) return false;
-    if (!linkProgram(s.programs[kPlain], kVertexShader, kPlainFragmentShader)) {
-        glDeleteProgram(s.programs[kModulate].id);
-        s.programs[kModulate] = Program();
-        return false;
-    }
+    // The plain program is all a first frame of pictures needs; the other
+    // is linked when first used (or once that frame is out, see finishSetUp).
+    if (!linkProgram(s.programs[kPlain], kVertexShader, kPlainFragmentShader)) return false;
     s.context = current;
-    s.currentProgram = kPlain;
-    useProgram(s, kModulate);
+    s.currentProgram = -1;
+    useProgram(s, kPlain);
 
     std::vector<GLushort> indices(kMaxQuadsPerBatch * 6);
     for (size_t q = 0; q < kMaxQuadsPerBatch; ++q) {
@@ -206,15 +203,26 @@ void invalidateCache(State& s) {
     for (Program& p : s.programs) std::fill(std::begin(p.applied), std::end(p.applied), 0.f);
 }
 
+bool ensureProgram(State& s, int kind) {
+    Program& p = s.programs[kind];
+    if (p.id || p.failed) return p.id != 0;
+    static const char* const fragments[] = {kFragmentShader, kPlainFragmentShader};
+    // Linking leaves the new program in use.
+    s.currentProgram = -1;
+    p.failed = !linkProgram(p, kVertexShader, fragments[kind]);
+    return !p.failed;
+}
+
 void useProgram(State& s, int kind) {
     if (s.currentProgram == kind) return;
+    ensureProgram(s, kind);
     GL_CHECK(glUseProgram(s.programs[kind].id));
     s.currentProgram = kind;
 }
 
 void bindDrawingState(State& s) {
     invalidateCache(s);
-    useProgram(s, kModulate);
+    useProgram(s, kPlain);
     GL_CHECK(glBindBuffer(GL_ARRAY_BUFFER, s.vertexBuffer));
     GL_CHECK(glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indexBuffer));
 }

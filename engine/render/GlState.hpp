@@ -38,6 +38,8 @@ enum ProgramKind { kModulate = 0, kPlain = 1 };
 
 struct Program {
     GLuint id = 0;
+    // It would not link (said once): it draws nothing.
+    bool failed = false;
     GLint projectionLoc = -1;
     float applied[4] = {0, 0, 0, 0};
 };
@@ -93,10 +95,13 @@ struct State {
 // The one state, never destroyed: textures held by other statics may die after it at exit.
 State& state();
 
-// Creates the programs, buffers and the white texture in the current context
-// (after losing the old one's, which went with it). False (logged) when GL refuses.
+// Creates the plain program, buffers and the white texture in the current
+// context (after losing the old one's, which went with it). False (logged)
+// when GL refuses.
 bool setUp(State& s, SDL_GLContext current);
 void invalidateCache(State& s);
+// Links a program of the kind unless it is linked (or would not link).
+bool ensureProgram(State& s, int kind);
 void useProgram(State& s, int kind);
 // The program, buffers and attributes a frame draws with (SDL may have
 // touched GL state since the last one).

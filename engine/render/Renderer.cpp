@@ -58,7 +58,7 @@ bool Renderer::initGL() {
         log("renderer: no current GL context");
         return false;
     }
-    if (s.programs[kModulate].id && s.context == current) return true;
+    if (s.programs[kPlain].id && s.context == current) return true;
     return setUp(s, current);
 }
 
@@ -145,7 +145,7 @@ void Renderer::drawRecord(const FrameRecord& record, uint32_t framebufferId, con
 void Renderer::drawRecord(const FrameRecord& record, uint32_t framebufferId, const std::vector<PixelRect>& areas,
                           const FramePlan& plan) {
     State& s = state();
-    if (!s.programs[kModulate].id && !initGL()) return;
+    if (!s.programs[kPlain].id && !initGL()) return;
     pushLevel(s, framebufferId, record);
     drawPlannedFrame(s, record, plan, areas);
     s.targets.pop_back();
@@ -154,7 +154,7 @@ void Renderer::drawRecord(const FrameRecord& record, uint32_t framebufferId, con
 
 void Renderer::copyTexture(const Texture& texture, uint32_t framebufferId, int width, int height) {
     State& s = state();
-    if (!s.programs[kModulate].id && !initGL()) return;
+    if (!s.programs[kPlain].id && !initGL()) return;
     pushLevel(s, framebufferId, pixelForPixel(width, height));
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     // Framebuffer rows run bottom-up, so the bottom edge samples v = 0.
@@ -180,7 +180,7 @@ void Renderer::copyToTexture(uint32_t framebufferId, const Texture& texture, con
 
 void Renderer::drawQuad(const Texture* texture, const Quad& quad, const BlendFunc& blend) {
     State& s = state();
-    if (!s.programs[kModulate].id && !initGL()) return;
+    if (!s.programs[kPlain].id && !initGL()) return;
     // A picture is read when first drawn; one that cannot be is left out.
     if (texture && !texture->ready()) return;
     if (!s.targets.empty() && s.targets.back().recording) {
@@ -218,6 +218,11 @@ void Renderer::drawQuad(const Texture* texture, const Quad& quad, const BlendFun
                         (!texture || (texture->coverage().known && texture->coverage().opaque));
     queueVertices(s, texture ? texture->glId() : s.whiteTexture, texture, nearest, opaque,
                   allWhite(quad) ? kPlain : kModulate, blend, quad.v);
+}
+
+void Renderer::finishSetUp() {
+    State& s = state();
+    if (s.programs[kPlain].id) ensureProgram(s, kModulate);
 }
 
 void Renderer::flush() { flushBatch(state()); }
@@ -299,7 +304,7 @@ void Renderer::popScissor() {
 
 void Renderer::pushTarget(uint32_t framebufferId, int width, int height) {
     State& s = state();
-    if (!s.programs[kModulate].id && !initGL()) return;
+    if (!s.programs[kPlain].id && !initGL()) return;
     pushLevel(s, framebufferId, pixelForPixel(width, height));
 }
 

@@ -28,7 +28,10 @@ public:
     static Renderer& instance();
 
     // Creates GL objects; needs a current GL context. Safe to call again.
+    // Only what a first frame of pictures needs: finishSetUp makes the rest
+    // (else it is made when first used).
     bool initGL();
+    void finishSetUp();
 
     // Starts a frame for the framebuffer of fbWidth x fbHeight pixels: the
     // world rectangle 0..designWidth x 0..designHeight is stretched onto it.

@@ -4,11 +4,11 @@ a software rasteriser only the changed rectangles go to the X server, so a
 rectangle sent to the wrong place, or one left out, leaves stale pixels on
 screen. Digits typed on the dial pad must show in the window exactly as the
 same taps show them in a headless run, and so must the whole phone after
-the window changed size.
+the window changed size. The window's icon comes once the first frame is out.
 
     window_on_x.py PROGRAM [unittest options]
 
-Needs Xvfb, xdotool and ImageMagick's import and convert; without them it
+Needs Xvfb, xdotool, xprop and ImageMagick's import and convert; without them it
 says so and exits 77 (skipped).
 """
 import os
@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from fullscreen_on_x import Display, wait_until  # noqa: E402
 
 PROGRAM = None
-TOOLS = ("Xvfb", "xdotool", "import", "convert")
+TOOLS = ("Xvfb", "xdotool", "xprop", "import", "convert")
 # The dial pad's number display (window pixels, top left) in a window of
 # 768 x 1024, which a display of this size holds whole.
 SCREEN = (1100, 1300)
@@ -85,6 +85,12 @@ class WindowTest(unittest.TestCase):
         shown = self.shot(display, window, "window.png")
         lines = ["wait 1.5", "tap 220 814", "wait 0.8"] + [f"tap {x} {y}\nwait 0.3" for x, y in TAPS] + ["wait 0.5"]
         self.assertEqual(crop(shown, NUMBER), crop(self.headless(lines), NUMBER))
+
+    def test_the_window_gets_its_icon_once_its_first_frame_is_out(self):
+        display = Display(False, SCREEN)
+        self.addCleanup(display.close)
+        window = self.window(display)
+        self.assertIn("_NET_WM_ICON(CARDINAL)", display.run("xprop", "-id", window, "_NET_WM_ICON"))
 
     def test_the_whole_phone_shows_after_the_window_changed_size(self):
         display = Display(False, SCREEN)
