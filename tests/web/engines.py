@@ -14,6 +14,7 @@ import importlib.util
 import json
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import threading
@@ -89,6 +90,21 @@ class Display:
     def close(self):
         self.server.terminate()
         self.server.wait()
+
+
+def processes_naming(word):
+    """The ids of this user's processes with `word` in their command line."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) == os.getpid():
+            continue
+        try:
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                if word.encode() in f.read():
+                    found.append(int(entry))
+        except OSError:
+            pass
+    return found
 
 
 def free_port():
@@ -177,6 +193,7 @@ class Firefox(Engine):
 
     def __init__(self, width, height):
         import websockets
+        import websockets.exceptions
         self._websockets = websockets
         self.display = Display(max(width, 1280) + 64, max(height, 1024) + 160)
         self.profile = tempfile.mkdtemp(prefix="toyphone-firefox-")
@@ -190,9 +207,10 @@ class Firefox(Engine):
                                 ("dom.w3c_touch_events.enabled", 1),
                                 ("media.autoplay.default", 1)):
                 f.write(f"user_pref({json.dumps(pref)}, {json.dumps(value)});\n")
-        port = free_port()
+        # Port 0: Firefox takes a free one and names it in the profile (it may start itself
+        # again once for a new profile, so the process started here may not be the one that answers).
         self.process = subprocess.Popen(
-            [find("firefox"), "--profile", self.profile, "--no-remote", "--remote-debugging-port", str(port),
+            [find("firefox"), "--profile", self.profile, "--no-remote", "--remote-debugging-port", "0",
              "--width", str(width + 40), "--height", str(height + 200), "about:blank"],
             env=self.display.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.console = []
@@ -203,14 +221,24 @@ class Firefox(Engine):
         self._thread = threading.Thread(target=self._loop.run_forever, daemon=True)
         self._thread.start()
         self._socket = None
+        try:
+            self._connect_to_session(width, height)
+        except BaseException:
+            self.close()
+            raise
+
+    def _connect_to_session(self, width, height):
+        websockets = self._websockets
         deadline = time.monotonic() + 60
+        server = os.path.join(self.profile, "WebDriverBiDiServer.json")
         while self._socket is None:
             try:
+                with open(server) as f:
+                    port = json.load(f)["ws_port"]
                 self._socket = self._run(self._connect(f"ws://127.0.0.1:{port}/session"), 10)
-            except (OSError, asyncio.TimeoutError, websockets.exceptions.InvalidHandshake):
-                if time.monotonic() > deadline or self.process.poll() is not None:
-                    self.close()
-                    raise ProtocolError("Firefox's remote agent did not answer")
+            except (OSError, ValueError, KeyError, asyncio.TimeoutError, websockets.exceptions.InvalidHandshake):
+                if time.monotonic() > deadline:
+                    raise ProtocolError("Firefox's remote agent did not answer") from None
                 time.sleep(0.2)
         asyncio.run_coroutine_threadsafe(self._read(), self._loop)
         self.call("session.new", capabilities={})
@@ -248,7 +276,7 @@ class Firefox(Engine):
         with self._answered:
             while number not in self._answers:
                 left = deadline - time.monotonic()
-                if left <= 0 or self.process.poll() is not None:
+                if left <= 0 or self._socket.closed:
                     raise ProtocolError(f"no answer to {method}")
                 self._answered.wait(left)
             answer = self._answers.pop(number)
@@ -303,6 +331,12 @@ class Firefox(Engine):
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
+        # One started again by the first (see __init__) runs on this profile too.
+        for pid in processes_naming(self.profile):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass
         self.display.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
@@ -313,20 +347,29 @@ class WebKit(Engine):
     def __init__(self, width, height):
         self.display = Display(max(width, 1280) + 64, max(height, 1024) + 160)
         self.console = []
-        port = free_port()
-        self.driver = subprocess.Popen([find("webkit"), f"--port={port}"], env=self.display.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.base = f"http://127.0.0.1:{port}"
+        self.driver = None
         self.session = None
+        try:
+            self._start_session(width, height)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start_session(self, width, height):
         deadline = time.monotonic() + 30
         capabilities = {"capabilities": {"alwaysMatch": {"webkitgtk:browserOptions": {
             "binary": mini_browser(), "args": ["--automation", f"--geometry={width}x{height}"]}}}}
         while self.session is None:
+            if self.driver is None or self.driver.poll() is not None:
+                # A port another took meanwhile ends the driver at once: another port.
+                port = free_port()
+                self.driver = subprocess.Popen([find("webkit"), f"--port={port}"], env=self.display.env,
+                                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                self.base = f"http://127.0.0.1:{port}"
             try:
                 self.session = self._send("POST", "/session", capabilities)["sessionId"]
             except (OSError, ProtocolError):
-                if time.monotonic() > deadline or self.driver.poll() is not None:
-                    self.close()
+                if time.monotonic() > deadline:
                     raise ProtocolError("WebKitWebDriver did not start a session")
                 time.sleep(0.2)
         # The window's frame takes some of its size: grow it until the page has the size asked for.
@@ -390,10 +433,11 @@ class WebKit(Engine):
                 self.call("DELETE", "", timeout=10)
             except (ProtocolError, OSError):
                 pass
-        self.driver.terminate()
-        try:
-            self.driver.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.driver.kill()
-            self.driver.wait()
+        if self.driver:
+            self.driver.terminate()
+            try:
+                self.driver.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.driver.kill()
+                self.driver.wait()
         self.display.close()
