@@ -29,6 +29,17 @@ const char* ownPack(SceneId id) {
 
 bool needsFrame(SceneId id) { return id != SceneId::Home; }
 
+// The princess as the call screen shows her (the dress-up's first outfit),
+// in a pack of her own: both screens draw her.
+const char* sharedPack(SceneId id) {
+    switch (id) {
+        case SceneId::Calling:
+        case SceneId::DressUp:
+        case SceneId::PhotoView: return "princess";
+        default: return nullptr;
+    }
+}
+
 SceneDecorator g_decorator = nullptr;
 
 }  // namespace
@@ -39,14 +50,17 @@ void registerWaitingScene(WaitingFactory factory) { g_waiting = factory; }
 
 bool scenePacksReady(SceneId id) {
     const char* own = ownPack(id);
-    return !own || (eng::dataPackReady(own) && (!needsFrame(id) || eng::dataPackReady("frame")));
+    const char* shared = sharedPack(id);
+    return !own || (eng::dataPackReady(own) && (!shared || eng::dataPackReady(shared)) &&
+                    (!needsFrame(id) || eng::dataPackReady("frame")));
 }
 
 void hurryScenePacks(SceneId id) {
     const char* own = ownPack(id);
     if (!own) return;
-    eng::hurryDataPack(own);
     if (needsFrame(id)) eng::hurryDataPack("frame");
+    if (const char* shared = sharedPack(id)) eng::hurryDataPack(shared);
+    eng::hurryDataPack(own);
 }
 
 void setSceneDecorator(SceneDecorator decorator) { g_decorator = decorator; }

@@ -1,5 +1,7 @@
 #include "activities/drawing/Magic_Draw.hpp"
 
+#include "engine/platform/DataPacks.hpp"
+
 #include <cstdio>
 
 #include "activities/drawing/BrushStroke.hpp"
@@ -7,6 +9,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/base/Log.hpp"
+#include "engine/platform/DataPacks.hpp"
 #include "engine/scene/Transition.hpp"
 #include "engine/base/Random.hpp"
 #include "engine/time/Actions.hpp"
@@ -27,7 +30,7 @@ bool Magic_Draw::init() {
     FrameConfig config;
     config.background = "Phone_Bg_1.png";
     if (!frameStart(config)) return false;
-    const int number = static_cast<int>(random32() % kPictures) + 1;
+    const int number = firstArrived("Magic_Top_%d.png", static_cast<int>(random32() % kPictures) + 1, kPictures);
     const Vec2 c = screenCentre();
     const Size win = Director::getInstance()->getWinSize();
 

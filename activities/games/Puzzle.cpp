@@ -7,6 +7,7 @@
 #include "engine/audio/Audio.hpp"
 #include "engine/scene/Director.hpp"
 #include "engine/base/Log.hpp"
+#include "engine/platform/DataPacks.hpp"
 #include "engine/scene/Transition.hpp"
 #include "engine/base/Random.hpp"
 #include "engine/scene/ParticleSystem.hpp"
@@ -55,7 +56,7 @@ bool Puzzle::init() {
     m_border = fitSprite("border.png", c.x, c.y + 27);
     m_contentLayer->addChild(m_border, 3);
 
-    m_puzzleNumber = static_cast<int>(random32() % 6 + 1);
+    m_puzzleNumber = firstArrived("Jigsaw_%d.png", static_cast<int>(random32() % 6 + 1), 6);
     char finished[32];
     std::snprintf(finished, sizeof finished, "Jigsaw_%d.png", m_puzzleNumber);
     m_finished = fitSprite(finished, c.x, c.y + 27);

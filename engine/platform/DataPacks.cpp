@@ -1,7 +1,12 @@
 #include "engine/platform/DataPacks.hpp"
 
+#include <cstdio>
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <sys/stat.h>
+
+#include "engine/base/Paths.hpp"
 
 // The page's pack loader (platform/web/page.js) is Module.toyphoneData;
 // without one (a tour, which has everything first) all is there.
@@ -31,6 +36,22 @@ void hurryDataPack(const std::string& name) {
 #else
     (void)name;
 #endif
+}
+
+int firstArrived(const char* pattern, int wanted, int count) {
+#ifdef __EMSCRIPTEN__
+    for (int step = 0; step < count; ++step) {
+        const int number = (wanted - 1 + step) % count + 1;
+        char file[64];
+        std::snprintf(file, sizeof file, pattern, number);
+        struct stat st {};
+        if (::stat(dataPath(file).c_str(), &st) == 0) return number;
+    }
+#else
+    (void)pattern;
+    (void)count;
+#endif
+    return wanted;
 }
 
 }  // namespace eng

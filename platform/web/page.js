@@ -86,6 +86,7 @@
     shots: [],            // tour screenshots taken so far
     waitingShot: null,    // the shot the tour waits on
     tourEnded: null,      // {ok, message} once a tour has ended
+    hurried: [],          // the packs the game has asked for ahead of the others
     language: lang,       // the grown-ups' words are in this one
     resume() {            // the tour goes on after a shot
       toyphone.waitingShot = null;
@@ -397,6 +398,7 @@
       return Boolean(pack && pack.installed);
     },
     hurry(name) {
+      if (!toyphone.hurried.includes(name)) toyphone.hurried.push(name);
       const pack = packs.byName[name];
       if (!pack || pack.installed) return;
       const now = performance.now();
@@ -659,6 +661,14 @@
     pack.bytes = null;
     pack.installed = true;
     logLine('data: ' + pack.name + ' in');
+    // A screen that waited for it opens now; the rest of its pictures (its
+    // pack's name with "_more") come next.
+    const now = performance.now();
+    if (wanted(pack, now) && !pack.always) {
+      for (const more of packs.list) {
+        if (more.name.startsWith(pack.name + '_') && !got(more)) Object.assign(more, {wantedAt: now, waitingSince: now});
+      }
+    }
     if (pack === packs.list[1]) offerInstalling();
     if (pack === packs.list[0]) startStreaming();
     if (Module.calledRun && Module._toyphone_data_arrived) Module._toyphone_data_arrived();

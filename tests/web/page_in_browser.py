@@ -51,11 +51,16 @@ COLOURING_CAMERA = (550, 780)
 TALL = (1170, 2532)
 TALL_MAGIC_ICON = (220, 610.25)
 TALL_DRESS_UP_ICON = (220, 130.75)   # the last row: its pack is the last activity's in the stream
+# Every home screen icon where the tall layout draws it, and the screen it opens.
+TALL_ICONS = [((220, 850.75), "Calling_Screen"), ((540, 850.75), "Chat"), (TALL_MAGIC_ICON, "Magic_Draw"),
+              ((540, 610.25), "Memory_View"), ((220, 370.75), "Puzzle"), ((540, 370.75), "ColorBook"),
+              (TALL_DRESS_UP_ICON, "Dress_Up"), ((540, 130.75), "Photo_View")]
 # The packs in the order the page streams them: the first screens, the frame
-# every activity draws in, the activities as the home screen offers them, the
-# grown-ups' screens, the music last.
-STREAM_ORDER = ["start", "home", "frame", "calls", "magic", "memory", "jigsaw", "colouring", "dressup", "grownups",
-                "rest", "music"]
+# every activity draws in, the princess two of them draw, the activities as
+# the home screen offers them, the other pictures of those that pick one of
+# many, the grown-ups' screens, the music last.
+STREAM_ORDER = ["start", "home", "frame", "princess", "calls", "magic", "memory", "jigsaw", "colouring", "dressup",
+                "magic_more", "jigsaw_more", "grownups", "rest", "music"]
 # A phone's line (bits a second, latency in ms), throttled by the browser.
 PHONE_LINE = (1.6e6, 150)
 
@@ -783,7 +788,7 @@ class StreamingTest(PageTest):
         after = wire.packs()[len(before):]
         self.assertIn("dressup", after)
         asked = after[:after.index("dressup") + 1]
-        under_way = {p for p in before if p not in wire.finished} | set(asked) - {"dressup", "frame"}
+        under_way = {p for p in before if p not in wire.finished} | set(asked) - {"dressup", "princess", "frame"}
         self.assertLessEqual(under_way, wire.cancelled, f"the stream went on beside the dress-up: {after}")
 
         # Off the throttle, the rest comes in the stream's order, the music last.
@@ -794,6 +799,56 @@ class StreamingTest(PageTest):
         self.assertEqual(rest, [p for p in STREAM_ORDER if p in rest])
         self.assertEqual(wire.packs()[-1], "music")
         self.assertEqual(set(wire.packs()), set(STREAM_ORDER))
+
+
+class PacksTest(PageTest):
+    """Each screen's packs hold every file it opens."""
+
+    def test_each_activity_opened_first_finds_its_files_in_the_packs_it_waits_for(self):
+        for icon, scene in TALL_ICONS:
+            with self.subTest(scene=scene):
+                browser = Browser(**PHONE)
+                self.addCleanup(browser.close)
+                # Every pack after the home screen's is held until the tap; then only
+                # what the page asks for, for the screen, is let through.
+                browser.page("Fetch.enable", patterns=[{"urlPattern": "*/data/*.data*"}])
+                browser.page("Page.navigate", url=self.url + "?trace=1")
+                passing = {"start", "home"}
+                held = []
+
+                def answer(until, timeout=30):
+                    deadline = time.monotonic() + timeout
+                    while not browser.evaluate(until):
+                        self.assertLess(time.monotonic(), deadline, f"waited for {until}")
+                        while True:
+                            try:
+                                event = browser.events.get_nowait()
+                            except queue.Empty:
+                                break
+                            if event.get("method") == "Fetch.requestPaused":
+                                held.append(event["params"])
+                        for request in [r for r in held if re.search(r"/data/(\w+)\.data", r["request"]["url"])
+                                        .group(1) in passing]:
+                            held.remove(request)
+                            browser.page("Fetch.continueRequest", requestId=request["requestId"])
+                        time.sleep(0.05)
+
+                answer("window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))")
+                answer("new Promise(ok => setTimeout(() => ok(true), 800))")
+                # What the stream had asked for before the tap is let through only if the screen asks too.
+                before = {re.search(r"/data/(\w+)\.data", r["request"]["url"]).group(1) for r in held}
+                mark = self.lines(browser)
+                self.touch(browser, icon, frame=TALL)
+                self.wait_for_line(browser, "scene Waiting_Screen", after=mark)
+                # What the game asks the page for, for the screen.
+                hurried = browser.evaluate("toyphone.hurried")
+                passing |= set(hurried)
+                answer(f"toyphone.lines.slice({mark}).some(l => /scene {scene}/.test(l))")
+                answer("new Promise(ok => setTimeout(() => ok(true), 1000))")
+                lines = browser.evaluate(f"toyphone.lines.slice({mark})")
+                self.assertEqual([l for l in lines if "cannot" in l], [], f"{scene} waited for {sorted(hurried)}"
+                                 f" (the stream had asked for {sorted(before)})")
+                browser.close()
 
 
 class Wire:

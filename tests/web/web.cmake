@@ -52,7 +52,7 @@ endforeach()
 
 # The page as a person uses it, one test per group of page_in_browser.py,
 # so that they run side by side.
-foreach(group Layout Drawing Offline NewBuild Gate Touch Phone Streaming Lost Words)
+foreach(group Layout Drawing Offline NewBuild Gate Touch Phone Streaming Lost Packs Words)
   string(TOLOWER ${group} name)
   add_test(NAME web_page_play_${name}
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_in_browser.py --page ${web_build}/page

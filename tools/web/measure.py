@@ -25,7 +25,6 @@ the frame time against is the benchmark BM_HomeScreenFrame
 """
 import argparse
 import base64
-import gzip
 import json
 import queue
 import shutil
@@ -120,9 +119,9 @@ def line_time(browser, pattern, timeout=180):
 
 
 def bytes_until(browser, until_ms):
-    """Bytes the page received (as sent, compressed) until that time (ms since
-    it was opened), from the network events so far."""
-    opened, received = None, 0
+    """Bytes the page received (as sent: compressed, with headers) until that
+    time (ms since it was opened), from the network events so far."""
+    opened, chunks, finished = None, {}, {}
     while True:
         try:
             event = browser.events.get_nowait()
@@ -131,10 +130,15 @@ def bytes_until(browser, until_ms):
         method, params = event.get("method"), event.get("params", {})
         if method == "Network.requestWillBeSent" and opened is None:
             opened = params["timestamp"]
-        elif method == "Network.dataReceived" and opened is not None:
-            if (params["timestamp"] - opened) * 1000 <= until_ms:
-                received += params["encodedDataLength"] or params["dataLength"]
-    return received
+        if opened is None or (params.get("timestamp", opened) - opened) * 1000 > until_ms:
+            continue
+        request = params.get("requestId")
+        if method == "Network.dataReceived":
+            chunks[request] = chunks.get(request, 0) + params["encodedDataLength"]
+        elif method == "Network.loadingFinished":
+            finished[request] = params["encodedDataLength"]
+    # A finished request's total has its headers too; one under way counts what came.
+    return sum(max(chunks.get(r, 0), finished.get(r, 0)) for r in set(chunks) | set(finished))
 
 
 def tap(browser, point):
