@@ -32,7 +32,7 @@ std::string withSlash(std::string dir) {
 }
 
 // mkdir -p, the last folder the user's alone when it is new (as SDL's own folders are made).
-void makeFolders(const std::string& dir) {
+[[maybe_unused]] void makeFolders(const std::string& dir) {
     for (size_t at = 1; at != std::string::npos && at < dir.size(); at = dir.find('/', at + 1))
         ::mkdir(dir.substr(0, at).c_str(), 0700);
 }
