@@ -60,7 +60,7 @@ TALL_ICONS = [((220, 850.75), "Calling_Screen"), ((540, 850.75), "Chat"), (TALL_
 # the home screen offers them, the other pictures of those that pick one of
 # many, the grown-ups' screens, the music last.
 STREAM_ORDER = ["start", "home", "frame", "princess", "calls", "magic", "memory", "jigsaw", "colouring", "dressup",
-                "magic_more", "jigsaw_more", "grownups", "rest", "music"]
+                "photos", "magic_more", "jigsaw_more", "grownups", "rest", "music"]
 # A phone's line (bits a second, latency in ms), throttled by the browser.
 PHONE_LINE = (1.6e6, 150)
 
