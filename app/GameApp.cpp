@@ -60,7 +60,6 @@ bool GameApp::applicationDidFinishLaunching() {
     eng::Director* director = eng::Director::getInstance();
     eng::GLView* view = eng::GLView::current();
     if (!view) return false;
-    director->setDisplayStats(false);
     director->setAnimationInterval(1.0f / 60);
 
     eng::Size frame = director->getWinSize();

@@ -72,7 +72,6 @@ void trace(const char* fmt, ...) {
 }
 
 void setTraceSink(LineSink sink) { traceSink() = std::move(sink); }
-bool traceOn() { return static_cast<bool>(traceSink()); }
 
 void traceToStderr() {
     setTraceSink([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });

@@ -24,7 +24,6 @@ void trace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Trace lines arrive complete ("trace 1.250 effect-play a.mp3 id=3 loop=0").
 void setTraceSink(LineSink sink);
-bool traceOn();
 // Standard sink for --trace: writes each line to standard error.
 void traceToStderr();
 

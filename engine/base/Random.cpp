@@ -106,8 +106,6 @@ void setFakeClock(int hour, int minute) {
     sources().startMinutes = hour * 60 + minute;
 }
 
-void clearFakeClock() { sources().fakeClock = false; }
-
 void setEngineClock(std::function<double()> seconds) { sources().engineTime = std::move(seconds); }
 
 }  // namespace eng

@@ -36,7 +36,6 @@ struct LocalTime {
 // The device's local time, or the --clock start advanced by engine time.
 LocalTime localTime();
 void setFakeClock(int hour, int minute);
-void clearFakeClock();
 // Where the fake clock reads engine time from (the director installs it).
 void setEngineClock(std::function<double()> seconds);
 

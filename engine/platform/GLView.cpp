@@ -57,7 +57,6 @@ bool keepPixelsOverSwap() {
 }  // namespace
 
 void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { g_attrs = attrs; }
-GLContextAttrs GLView::getGLContextAttrs() { return g_attrs; }
 void GLView::setWindowIcon(const std::string& pngPath) { g_iconPath = pngPath; }
 
 GLView* GLView::current() { return dynamic_cast<GLView*>(Director::getInstance()->getTarget()); }
@@ -74,7 +73,6 @@ GLView* GLView::createWithName(const std::string& name) {
 
 bool GLView::init(const std::string& name) {
     const RunOptions& opts = runOptions();
-    m_name = name;
     m_headless = opts.headless;
     m_frame = Size(static_cast<float>(opts.frameWidth), static_cast<float>(opts.frameHeight));
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

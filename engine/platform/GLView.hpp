@@ -29,7 +29,6 @@ public:
     // not a view).
     static GLView* current();
     static void setGLContextAttrs(const GLContextAttrs& attrs);
-    static GLContextAttrs getGLContextAttrs();
     // A PNG for the title bar and task switcher of windows made from now on,
     // given them once their first frame is out (afterFirstFrame).
     static void setWindowIcon(const std::string& pngPath);
@@ -43,8 +42,6 @@ public:
     void setFrameSize(float width, float height);
     void clearDesignResolution() { m_hasDesign = false; }
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
-    Size getDesignResolutionSize() const { return m_design; }
-    bool hasDesignResolution() const { return m_hasDesign; }
     Size getLayoutSize() const override { return m_hasDesign ? m_design : m_frame; }
 
     // The window's size in input coordinates (where mouse positions are
@@ -86,14 +83,11 @@ public:
     // swap keeps its pixels or that copies, or an off-screen surface, which
     // never swaps).
     bool keepsPixelsOverPresent() const { return m_keepsPixels; }
-    bool isHeadless() const { return m_headless; }
-    const std::string& getName() const { return m_name; }
 
 private:
     GLView() = default;
     bool init(const std::string& name);
     void fillDisplay(bool on);
-    std::string m_name;
     Size m_frame;
     Size m_windowSize;
     Size m_drawableSize;

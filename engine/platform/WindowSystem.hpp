@@ -43,8 +43,9 @@ public:
     void resized(SDL_Window* window) const;
 
 private:
-    void* m_display = nullptr;
-    unsigned long m_window = 0;
+    // Without X (the page) nothing reads them.
+    [[maybe_unused]] void* m_display = nullptr;
+    [[maybe_unused]] unsigned long m_window = 0;
     void (*m_copy)(void* display, unsigned long drawable, int x, int y, int width, int height) = nullptr;
 };
 

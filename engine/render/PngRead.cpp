@@ -23,12 +23,49 @@ namespace {
 // can declare gigabytes of them, so the size is checked before decoding.
 constexpr png_uint_32 kLargestSide = 4096;
 
+// What libpng made of a file's header: the size it declares, and its
+// message when it refused it.
+struct Header {
+    png_uint_32 width = 0, height = 0;
+    char error[160] = "";
+};
+
 void readHeaderError(png_structp png, png_const_charp message) {
-    *static_cast<std::string*>(png_get_error_ptr(png)) = message;
+    auto* header = static_cast<Header*>(png_get_error_ptr(png));
+    std::snprintf(header->error, sizeof header->error, "%s", message);
     std::longjmp(png_jmpbuf(png), 1);
 }
 
 void readHeaderWarning(png_structp, png_const_charp) {}
+
+// Reads the header after the signature up to the first pixel data; false
+// when libpng refused it. Nothing but plain data lives across its setjmp.
+bool readHeader(FILE* file, Header& header) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &header, readHeaderError, readHeaderWarning);
+    if (!png) {
+        std::snprintf(header.error, sizeof header.error, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        // libpng keeps the declared size before it judges it, and says only
+        // "Invalid IHDR data" of one beyond the limit.
+        if (info) {
+            header.width = png_get_image_width(png, info);
+            header.height = png_get_image_height(png, info);
+        }
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_user_limits(png, kLargestSide, kLargestSide);
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    header.width = png_get_image_width(png, info);
+    header.height = png_get_image_height(png, info);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
 
 }  // namespace
 
@@ -73,31 +110,17 @@ bool checkDeclaredSize(const std::string& path, std::string& why, int& width, in
         return false;
     }
 #endif
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &why, readHeaderError, readHeaderWarning);
-    if (!png) {
-        why = "out of memory";
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        // libpng keeps the declared size before it judges it, and says only
-        // "Invalid IHDR data" of one beyond the limit.
-        const png_uint_32 declaredWidth = info ? png_get_image_width(png, info) : 0;
-        const png_uint_32 declaredHeight = info ? png_get_image_height(png, info) : 0;
-        png_destroy_read_struct(&png, &info, nullptr);
-        if (declaredWidth > kLargestSide || declaredHeight > kLargestSide)
-            why = std::to_string(declaredWidth) + " x " + std::to_string(declaredHeight) + " pixels, more than " +
+    Header declared;
+    if (!readHeader(file.get(), declared)) {
+        if (declared.width > kLargestSide || declared.height > kLargestSide)
+            why = std::to_string(declared.width) + " x " + std::to_string(declared.height) + " pixels, more than " +
                   std::to_string(kLargestSide) + " on a side";
-        if (why.empty()) why = "a broken PNG header";
+        else
+            why = declared.error[0] ? declared.error : "a broken PNG header";
         return false;
     }
-    png_set_user_limits(png, kLargestSide, kLargestSide);
-    png_init_io(png, file.get());
-    png_set_sig_bytes(png, sizeof signature);
-    png_read_info(png, info);
-    width = static_cast<int>(png_get_image_width(png, info));
-    height = static_cast<int>(png_get_image_height(png, info));
-    png_destroy_read_struct(&png, &info, nullptr);
+    width = static_cast<int>(declared.width);
+    height = static_cast<int>(declared.height);
     return true;
 }
 

@@ -259,13 +259,6 @@ void Renderer::placeInGroup(const std::vector<DrawItem>& items) {
     s.groups.back().runs.push_back(std::move(run));
 }
 
-Vec2 Renderer::pixelScale() const {
-    const State& s = state();
-    if (!s.groups.empty() || s.targets.empty()) return Vec2(1.f, 1.f);
-    const Target& t = s.targets.back();
-    return Vec2(static_cast<float>(t.pixelWidth) / t.worldWidth, static_cast<float>(t.pixelHeight) / t.worldHeight);
-}
-
 void Renderer::pushScissor(const Rect& worldRect) {
     State& s = state();
     if (s.targets.empty()) return;

@@ -73,9 +73,6 @@ public:
     // Quads a group inside the current one hands over, placed in the current
     // group's coordinates; they cut its run.
     void placeInGroup(const std::vector<DrawItem>& items);
-    // Pixels per unit of the coordinates quads are drawn in now: the frame's
-    // scale, 1 inside a group.
-    Vec2 pixelScale() const;
     // How a record is drawn (see FramePlan.hpp).
     FramePlan planRecord(const FrameRecord& record);
     void drawRecord(const FrameRecord& record, uint32_t framebufferId, const std::vector<PixelRect>& areas,

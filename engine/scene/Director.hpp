@@ -27,8 +27,6 @@ public:
 
     // The size the game is laid out in, in design units (the target's).
     Size getWinSize() const;
-    Size getVisibleSize() const { return getWinSize(); }
-    Vec2 getVisibleOrigin() const { return Vec2(); }
 
     // View pixels (window coordinates, origin top left) <-> world (design
     // units, origin bottom left), through the letterboxed viewport.
@@ -46,7 +44,6 @@ public:
     Scene* getRunningScene() const { return m_running.get(); }
     // A replaced scene waits for the next step to go.
     bool isSceneChangePending() const { return static_cast<bool>(m_next); }
-    bool isSendCleanupToScene() const { return true; }
 
     // One frame: actions, timers, the pending scene swap, keys held back
     // meanwhile, then the pool drain.
@@ -67,8 +64,6 @@ public:
     void startAnimation() { m_animating = true; }
     void stopAnimation() { m_animating = false; }
     bool isAnimating() const { return m_animating; }
-    void setDisplayStats(bool on) { m_displayStats = on; }
-    bool isDisplayStats() const { return m_displayStats; }
 
     // Seconds of engine time since start (sum of step dt).
     double getTime() const { return m_time; }
@@ -101,7 +96,6 @@ private:
     double m_time = 0.0;
     unsigned long m_frames = 0;
     bool m_animating = true;
-    bool m_displayStats = false;
     bool m_sceneWent = false;
 };
 

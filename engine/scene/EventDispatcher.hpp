@@ -41,7 +41,6 @@ class EventListener : public Ref {
 public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
-    Node* getNode() const { return m_node; }
 
 protected:
     friend class EventDispatcher;
@@ -55,7 +54,6 @@ class EventListenerTouchOneByOne : public EventListener {
 public:
     static EventListenerTouchOneByOne* create();
     void setSwallowTouches(bool swallow) { m_swallow = swallow; }
-    bool isSwallowTouches() const { return m_swallow; }
 
     std::function<bool(Touch*)> onTouchBegan;
     std::function<void(Touch*)> onTouchMoved;

@@ -55,7 +55,6 @@ public:
     virtual void setPosition(const Vec2& p);
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return m_position; }
-    void setPositionX(float x) { setPosition(Vec2(x, m_position.y)); }
     void setPositionY(float y) { setPosition(Vec2(m_position.x, y)); }
     float getPositionX() const { return m_position.x; }
     float getPositionY() const { return m_position.y; }
@@ -75,7 +74,6 @@ public:
     void setRotation(float degrees);
     float getRotation() const { return m_rotation; }
     void setIgnoreAnchorPointForPosition(bool ignore);
-    bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchor; }
 
     Affine getNodeToParentTransform() const;
     Affine getNodeToWorldTransform() const;
@@ -95,8 +93,6 @@ public:
 
     void setTag(int tag) { m_tag = tag; }
     int getTag() const { return m_tag; }
-    void setName(const std::string& name) { m_name = name; }
-    const std::string& getName() const { return m_name; }
 
     // Actions (run while the node is in the running scene).
     Action* runAction(Action* action);
@@ -157,7 +153,6 @@ protected:
     uint8_t m_opacity = 255;
     Color3B m_color;
     int m_tag = -1;
-    std::string m_name;
     bool m_running = false;
     std::unique_ptr<LayerPicture> m_picture;
 };

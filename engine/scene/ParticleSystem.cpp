@@ -241,14 +241,6 @@ void ParticleSystem::stopSystem() {
     m_emitCounter = 0.f;
 }
 
-void ParticleSystem::resetSystem() {
-    if (!m_texture) return;
-    m_active = true;
-    m_elapsed = 0.f;
-    m_emitCounter = 0.f;
-    m_particles.clear();
-}
-
 float ParticleSystem::spread(float value, float variance) { return value + variance * randomMinus1To1(); }
 
 void ParticleSystem::emit(float age) {

@@ -66,8 +66,6 @@ public:
 
     // Stops emitting; live particles run out.
     void stopSystem();
-    // Starts emitting again from time 0 (live particles are dropped).
-    void resetSystem();
     bool isActive() const { return m_active; }
     size_t getParticleCount() const { return m_particles.size(); }
     void setAutoRemoveOnFinish(bool autoRemove) { m_autoRemove = autoRemove; }

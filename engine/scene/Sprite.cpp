@@ -79,7 +79,6 @@ void Sprite::draw(Renderer& renderer, const Affine& nodeToWorld) {
     if (w <= 0.f || h <= 0.f) return;
     float u0 = 0.f, u1 = 1.f, v0 = 1.f, v1 = 0.f;  // v0 = bottom row
     if (m_flippedX) std::swap(u0, u1);
-    if (m_flippedY) std::swap(v0, v1);
     const uint8_t a = m_opacity;
     const uint8_t r = static_cast<uint8_t>(m_color.r * a / 255);
     const uint8_t g = static_cast<uint8_t>(m_color.g * a / 255);

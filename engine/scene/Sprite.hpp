@@ -34,8 +34,6 @@ public:
     // Mirrors the picture inside its box (the box itself does not move).
     void setFlippedX(bool flipped) { m_flippedX = flipped; }
     bool isFlippedX() const { return m_flippedX; }
-    void setFlippedY(bool flipped) { m_flippedY = flipped; }
-    bool isFlippedY() const { return m_flippedY; }
 
     void setBlendFunc(const BlendFunc& blend) { m_blend = blend; }
     const BlendFunc& getBlendFunc() const { return m_blend; }
@@ -46,7 +44,6 @@ protected:
     RefPtr<Texture> m_texture;
     std::string m_file;
     bool m_flippedX = false;
-    bool m_flippedY = false;
     BlendFunc m_blend;
 };
 

@@ -15,7 +15,6 @@ public:
     // Called by the director when the transition becomes the running scene.
     void start(Scene* outgoing);
     Scene* getInScene() const { return m_in.get(); }
-    Scene* getOutScene() const { return m_out.get(); }
     float getDuration() const { return m_duration; }
 
     void visit(Renderer& renderer, const Affine& parentToWorld) override;

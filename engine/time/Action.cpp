@@ -7,7 +7,6 @@ namespace eng {
 
 void Action::startWithTarget(Node* target) {
     m_target = target;
-    m_originalTarget = target;
     m_done = false;
     m_abandoned = false;
 }

@@ -58,8 +58,6 @@ public:
 
     // The node of the current run; nullptr before start and after stop().
     Node* getTarget() const { return m_target; }
-    // The node the action was last started on (kept after stop()).
-    Node* getOriginalTarget() const { return m_originalTarget; }
     int getTag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
@@ -72,7 +70,6 @@ protected:
     Action() = default;
 
     Node* m_target = nullptr;
-    Node* m_originalTarget = nullptr;
     int m_tag = kInvalidTag;
     bool m_done = false;
     bool m_abandoned = false;
@@ -82,7 +79,6 @@ protected:
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return m_duration; }
-    void setDuration(float seconds) { m_duration = seconds; }
 
     FiniteTimeAction* clone() const override = 0;
     FiniteTimeAction* reverse() const override = 0;
@@ -101,8 +97,6 @@ public:
     // Adds dt to the elapsed time and calls update(elapsed / duration, at most 1);
     // done once the duration is reached.
     double advance(double dt) override;
-    // Seconds spent in the current run (may exceed the duration by the leftover).
-    double getElapsed() const { return m_elapsed; }
     // Seconds the current run has left.
     double remaining() const;
 

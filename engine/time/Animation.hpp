@@ -19,11 +19,8 @@ public:
     bool init(const std::vector<std::string>& files, float delayPerFrame, unsigned loops);
     bool init() { return true; }
 
-    void addSpriteFrameWithFile(const std::string& file) { m_files.push_back(file); }
     const std::vector<std::string>& getFrames() const { return m_files; }
-    void setDelayPerUnit(float seconds) { m_delay = seconds; }
     float getDelayPerUnit() const { return m_delay; }
-    void setLoops(unsigned loops) { m_loops = loops; }
     unsigned getLoops() const { return m_loops; }
     // Seconds of one loop.
     double getLoopDuration() const { return static_cast<double>(m_delay) * m_files.size(); }
@@ -53,9 +50,6 @@ public:
     Animate* clone() const override;
     // The frames in reverse order.
     Animate* reverse() const override;
-
-    // Index of the frame shown now (-1 before the first).
-    int getCurrentFrameIndex() const { return m_shown; }
 
 private:
     void show(int index);

@@ -98,7 +98,6 @@ public:
     Repeat* clone() const override;
     Repeat* reverse() const override;
 
-    FiniteTimeAction* getInnerAction() const { return m_inner.get(); }
     // Repetitions finished in the current run.
     uint64_t getCompletedRepetitions() const { return m_completed; }
 

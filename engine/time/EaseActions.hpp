@@ -14,7 +14,6 @@ public:
     void update(float t) override;
     void abandon() override;
     bool movesTarget() const override { return m_inner->movesTarget(); }
-    ActionInterval* getInnerAction() const { return m_inner.get(); }
 
     // The eased progress for normalised time t.
     virtual float ease(float t) const = 0;
@@ -32,7 +31,6 @@ public:
     EaseOut* clone() const override;
     // The reversed inner action with rate 1/rate.
     EaseOut* reverse() const override;
-    float getRate() const { return m_rate; }
 
 protected:
     float m_rate = 1.f;

@@ -33,10 +33,6 @@ Button::~Button() { stopListening(this); }
 
 void Button::loadTextureNormal(const std::string& file) { loadPicture(State::Normal, file); }
 
-void Button::loadTexturePressed(const std::string& file) { loadPicture(State::Pressed, file); }
-
-void Button::loadTextureDisabled(const std::string& file) { loadPicture(State::Disabled, file); }
-
 void Button::setEnabled(bool enabled) {
     m_enabled = enabled;
     if (!enabled) releasePress();

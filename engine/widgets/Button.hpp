@@ -25,6 +25,8 @@ public:
     // Empty names: no picture of its own for that state (the normal one is shown).
     static Button* create(const std::string& normal, const std::string& pressed = "",
                           const std::string& disabled = "");
+    // Beside the node's own init, which it calls first.
+    using PictureWidget::init;
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     ~Button() override;
 
@@ -37,16 +39,11 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
     void setTouchEnabled(bool enabled) { m_touchEnabled = enabled; }
-    bool isTouchEnabled() const { return m_touchEnabled; }
     bool isHighlighted() const { return m_highlighted; }
 
     // Changing the normal picture takes the new picture's size.
     void loadTextureNormal(const std::string& file);
-    void loadTexturePressed(const std::string& file);
-    void loadTextureDisabled(const std::string& file);
     Sprite* getRendererNormal() const { return picture(State::Normal); }
-    Sprite* getRendererClicked() const { return picture(State::Pressed); }
-    Sprite* getRendererDisabled() const { return picture(State::Disabled); }
 
     // Whether a world point hits the button and is not clipped away by an
     // enclosing scroll view.

@@ -31,8 +31,6 @@ void MenuItemImage::setSelectedImage(const std::string& file) { loadPicture(Stat
 
 void MenuItemImage::setSelectedImage(Sprite* sprite) { setPicture(State::Pressed, sprite); }
 
-void MenuItemImage::setDisabledImage(const std::string& file) { loadPicture(State::Disabled, file); }
-
 void MenuItemImage::setEnabled(bool enabled) {
     m_enabled = enabled;
     if (!enabled) m_selected = false;

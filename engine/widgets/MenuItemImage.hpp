@@ -16,19 +16,17 @@ public:
     static MenuItemImage* create(const std::string& normal, const std::string& selected, Callback callback);
     static MenuItemImage* create(const std::string& normal, const std::string& selected,
                                  const std::string& disabled, Callback callback);
+    // Beside the node's own init, which it calls first.
+    using PictureWidget::init;
     bool init(const std::string& normal, const std::string& selected, const std::string& disabled,
               Callback callback);
 
-    void setCallback(Callback callback) { m_callback = std::move(callback); }
     // Shows another normal picture; the item takes its size, the position stays.
     void setNormalImage(const std::string& file);
     void setNormalImage(Sprite* sprite);
     void setSelectedImage(const std::string& file);
     void setSelectedImage(Sprite* sprite);
-    void setDisabledImage(const std::string& file);
     Sprite* getNormalImage() const { return picture(State::Normal); }
-    Sprite* getSelectedImage() const { return picture(State::Pressed); }
-    Sprite* getDisabledImage() const { return picture(State::Disabled); }
 
     // A disabled item ignores taps and shows its disabled picture if it has one.
     void setEnabled(bool enabled);

@@ -12,9 +12,12 @@
 #include <vector>
 #include <unistd.h>
 
+#include "engine/base/Log.hpp"
+#include "engine/base/Paths.hpp"
 #include "engine/base/Ref.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Texture.hpp"
+#include "support/ScratchDir.hpp"
 
 namespace eng::test {
 
@@ -71,25 +74,6 @@ inline ::testing::AssertionResult pixelNear(const Image& image, int x, int yFrom
     return ::testing::AssertionSuccess();
 }
 
-// A fresh folder under /tmp, removed with everything in it at the end.
-class ScratchDir {
-public:
-    ScratchDir() {
-        char pattern[] = "/tmp/toyphone-test-XXXXXX";
-        if (::mkdtemp(pattern)) m_path = std::string(pattern) + "/";
-    }
-    ~ScratchDir() {
-        if (!m_path.empty()) std::system(("rm -rf '" + m_path + "'").c_str());
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    // With a trailing slash; empty when the folder could not be made.
-    const std::string& path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
 // A picture with a transparent margin, an opaque middle, a soft edge
 // between and a colour that changes across it, premultiplied.
 inline Texture* softPicture(int side, uint8_t hue) {
@@ -119,5 +103,32 @@ inline Quad rectQuad(const Rect& r, Color4B c) {
     for (int i = 0; i < 4; ++i) q.v[i] = QuadVertex{xs[i], ys[i], us[i], vs[i], c.r, c.g, c.b, c.a};
     return q;
 }
+
+// A scratch data folder and a log recorder; both undone afterwards.
+class ScratchDataTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        ASSERT_FALSE(m_dir.empty());
+        m_oldDataDir = dataDir();
+        setDataDir(m_dir);
+        setLogSink([this](const std::string& line) { m_log.push_back(line); });
+    }
+    void TearDown() override {
+        setLogSink(nullptr);
+        setDataDir(m_oldDataDir);
+        GlTest::TearDown();
+    }
+    size_t logLinesWith(const std::string& text) const {
+        size_t n = 0;
+        for (const std::string& line : m_log) n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    ScratchDir m_scratch;
+    const std::string& m_dir = m_scratch.path();
+    std::string m_oldDataDir;
+    std::vector<std::string> m_log;
+};
 
 }  // namespace eng::test

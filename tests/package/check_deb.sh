@@ -27,7 +27,9 @@ case "$deb" in
   *) fail "the package is called $deb" ;;
 esac
 
-lintian --fail-on error "$deb" > "$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; fail "lintian reports errors"; }
+# Its scratch files go in the test's folder, not the system's temporary one.
+mkdir -p "$work/tmp"
+TMPDIR="$work/tmp" lintian --fail-on error "$deb" > "$work/lintian.txt" 2>&1 || { cat "$work/lintian.txt"; fail "lintian reports errors"; }
 dpkg-deb -x "$deb" "$work/extracted"
 root="$work/extracted"
 desktop-file-validate "$root/usr/share/applications/toyphone.desktop" || fail "the launcher does not validate"

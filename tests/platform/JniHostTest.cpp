@@ -27,8 +27,10 @@ public:
         JavaVMOption options[] = {{classPath.data(), nullptr},
                                   {const_cast<char*>("-Xcheck:jni"), nullptr},
                                   {const_cast<char*>("-Xrs"), nullptr},
-                                  {const_cast<char*>("-XX:+UseSerialGC"), nullptr}};
-        JavaVMInitArgs args{JNI_VERSION_1_8, 4, options, JNI_FALSE};
+                                  {const_cast<char*>("-XX:+UseSerialGC"), nullptr},
+                                  // No performance data file in the temporary folder.
+                                  {const_cast<char*>("-XX:-UsePerfData"), nullptr}};
+        JavaVMInitArgs args{JNI_VERSION_1_8, 5, options, JNI_FALSE};
         JNIEnv* env = nullptr;
         ASSERT_EQ(JNI_CreateJavaVM(&g_vm, reinterpret_cast<void**>(&env), &args), JNI_OK);
         ASSERT_TRUE(JniHost::registerNatives(env, kActivity));

@@ -30,7 +30,7 @@ if(TARGET toyphone_native AND NOT CMAKE_BUILD_TYPE STREQUAL "Sanitize")
   get_filename_component(JAVA_BIN ${Java_JAVAC_EXECUTABLE} DIRECTORY)
   add_dependencies(toyphone_native platform_java_fixture)
   add_test(NAME NativeLibrary.LoadedByTheVmRunsTheGameWithTheJavaHost
-    COMMAND ${JAVA_BIN}/java -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:toyphone_native>
+    COMMAND ${JAVA_BIN}/java -Xcheck:jni -XX:-UsePerfData -Djava.library.path=$<TARGET_FILE_DIR:toyphone_native>
       -Dtoyphone.expect=FinishApp -cp ${PLATFORM_JAVA_CLASSES} org.toyphone.app.NativeLaunch
       --headless --script ${CMAKE_CURRENT_LIST_DIR}/native-launch.tour --writable ${CMAKE_CURRENT_BINARY_DIR}/native-launch)
   set_tests_properties(NativeLibrary.LoadedByTheVmRunsTheGameWithTheJavaHost PROPERTIES
@@ -40,7 +40,7 @@ if(TARGET toyphone_native AND NOT CMAKE_BUILD_TYPE STREQUAL "Sanitize")
   # down and cancel on the colouring book's camera saves nothing, a second
   # finger's down and up saves once.
   add_test(NAME NativeLibrary.HostTouchesReachTheGameWithTheirPointersAndCancels
-    COMMAND ${JAVA_BIN}/java -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:toyphone_native>
+    COMMAND ${JAVA_BIN}/java -Xcheck:jni -XX:-UsePerfData -Djava.library.path=$<TARGET_FILE_DIR:toyphone_native>
       "-Dtoyphone.touchesOnShare=0:0:0.716:0.238,3:0:0.716:0.238,5:1:0.72:0.24,6:1:0.72:0.24"
       "-Dtoyphone.calls=ShowShareDailog;SaveImageToAlbum;" -cp ${PLATFORM_JAVA_CLASSES} org.toyphone.app.NativeLaunch
       --headless --script ${CMAKE_CURRENT_LIST_DIR}/native-touches.tour --writable ${CMAKE_CURRENT_BINARY_DIR}/native-launch)

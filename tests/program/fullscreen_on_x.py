@@ -45,6 +45,8 @@ class Display:
             number = f.readline().strip()
         self.env = dict(os.environ, DISPLAY=":" + number)
         self.env.pop("SDL_VIDEODRIVER", None)
+        # The game speaks the locale's language; the tests read its English.
+        self.env["LANGUAGE"] = "en"
         self.manager = None
         if window_manager:
             self.manager = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
@@ -69,7 +71,11 @@ class FullScreenTest(unittest.TestCase):
         self.addCleanup(shutil.rmtree, work)
         self.err = open(os.path.join(work, "stderr"), "w+")
         self.addCleanup(self.err.close)
-        self.game = subprocess.Popen([PROGRAM, "--trace", "--writable", work, *args], env=self.display.env,
+        # The sound library's runtime folder too goes in the test's own, not the system's temporary one.
+        runtime = os.path.join(work, "runtime")
+        os.mkdir(runtime, 0o700)
+        self.game = subprocess.Popen([PROGRAM, "--trace", "--writable", work, *args],
+                                     env=dict(self.display.env, XDG_RUNTIME_DIR=runtime),
                                      stdout=subprocess.DEVNULL, stderr=self.err)
         self.addCleanup(self.game.wait)
         self.addCleanup(self.game.terminate)

@@ -22,6 +22,7 @@
 #include "engine/render/Texture.hpp"
 #include "platform/HeadlessHost.hpp"
 #include "platform/Host.hpp"
+#include "support/ScratchDir.hpp"
 
 using namespace eng;
 
@@ -43,9 +44,10 @@ void startEngineOnce() {
     Director::getInstance()->setTarget(view);
     registerAllScreens();
     g_app = new GameApp();
-    // Each test process writes its snapshots into a folder of its own.
-    static char dir[] = "/tmp/toyphone-test-XXXXXX";
-    if (mkdtemp(dir)) setWritableDir(dir);
+    // Each test process writes its snapshots into a folder of its own,
+    // removed when the process ends.
+    static ScratchDir dir;
+    if (!dir.path().empty()) setWritableDir(dir.path());
     ScreenTest::scratchDir = writableDir();
 }
 

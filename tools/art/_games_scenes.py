@@ -158,7 +158,7 @@ def seaside(w, h):
         y = h * (0.53 + i * 0.08)
         o += (f'<path d="M0,{y:.1f} ' + " ".join(
             f"q{w / 16:.1f},-8 {w / 8:.1f},0" for _ in range(8)) +
-            f'" fill="none" stroke="#ffffff" stroke-width="3" opacity="0.7" stroke-linecap="round"/>')
+            '" fill="none" stroke="#ffffff" stroke-width="3" opacity="0.7" stroke-linecap="round"/>')
     o += D.place(D.boat, w * 0.32, h * 0.55, w * 0.34)
     o += D.place(D.fish, w * 0.78, h * 0.6, w * 0.18, rot=-30, body="#ffe066", fin="#ff9a3c")
     o += f'<path d="M0,{h * 0.8:.1f} Q{w * 0.5:.1f},{h * 0.74:.1f} {w},{h * 0.82:.1f} L{w},{h} L0,{h} Z" fill="#ffe3a3" stroke="#6b3a5c" stroke-width="3"/>'

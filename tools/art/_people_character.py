@@ -150,8 +150,8 @@ def face_art():
     face = f'<ellipse cx="0" cy="-18" rx="90" ry="82" fill="{st.SKIN}" {ol()}/>'
     blush = (f'<ellipse cx="-60" cy="20" rx="13" ry="9" fill="{BLUSH}" opacity="0.8"/>'
              f'<ellipse cx="60" cy="20" rx="13" ry="9" fill="{BLUSH}" opacity="0.8"/>')
-    nose = (f'<path d="M -5 7 Q 0 12 5 7" fill="none" stroke="#e89f86" stroke-width="3.5" '
-            f'stroke-linecap="round"/>')
+    nose = ('<path d="M -5 7 Q 0 12 5 7" fill="none" stroke="#e89f86" stroke-width="3.5" '
+            'stroke-linecap="round"/>')
     return (_back_hair() + neck + ears + face + blush + nose
             + open_eye(-ex, ey) + open_eye(ex, ey) + mouth_rest() + _front_hair())
 
@@ -385,8 +385,8 @@ def crown_2():
     """Silver tiara, a low arc with a pink heart and pearls."""
     arc = path("M -74 36 Q -70 -6 -30 -14 Q 0 -50 30 -14 Q 70 -6 74 36 Q 0 14 -74 36 Z",
                "#eef1f8")
-    swirl = (f'<path d="M -54 18 Q -40 -6 -16 0 M 54 18 Q 40 -6 16 0" fill="none" '
-             f'stroke="#aab4cc" stroke-width="4" stroke-linecap="round"/>')
+    swirl = ('<path d="M -54 18 Q -40 -6 -16 0 M 54 18 Q 40 -6 16 0" fill="none" '
+             'stroke="#aab4cc" stroke-width="4" stroke-linecap="round"/>')
     pearls = "".join(circle(x, y, 5, st.WHITE) for x, y in ((-60, 24), (-44, 8), (44, 8),
                                                              (60, 24)))
     return arc + swirl + pearls + heart(0, -14, 20, st.PINK_DARK) + circle(-5, -22, 4, st.WHITE,

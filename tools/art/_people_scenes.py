@@ -353,8 +353,8 @@ def _prince_head():
     blush = (f'<ellipse cx="-40" cy="18" rx="10" ry="7" fill="{ch.BLUSH}" opacity="0.8"/>'
              f'<ellipse cx="40" cy="18" rx="10" ry="7" fill="{ch.BLUSH}" opacity="0.8"/>')
     mouth = path("M -12 22 Q 0 36 12 22 Q 0 28 -12 22 Z", ch.MOUTH, True, 3)
-    nose = (f'<path d="M -4 10 Q 0 14 4 10" fill="none" stroke="#e89f86" stroke-width="3" '
-            f'stroke-linecap="round"/>')
+    nose = ('<path d="M -4 10 Q 0 14 4 10" fill="none" stroke="#e89f86" stroke-width="3" '
+            'stroke-linecap="round"/>')
     return hair_back + ears + face + blush + nose + eyes + brows + mouth + fringe + crown
 
 
@@ -367,7 +367,7 @@ def _prince_body():
             + path("M 38 280 L 2 280 L 2 320 L 46 326 Q 50 312 38 304 Z", "#7a4a3a"))
     left_arm = tube([(-48, 78), (-72, 130), (-70, 176)], 20, JACKET) + circle(-70, 186, 12, SKIN)
     right_arm = tube([(46, 76), (92, 60), (112, 8)], 20, JACKET) + (
-        f'<g transform="rotate(-12 114 -6)">'
+        '<g transform="rotate(-12 114 -6)">'
         + f'<ellipse cx="114" cy="-6" rx="15" ry="18" fill="{SKIN}" {ol()}/>'
         + "".join(f'<path d="M {114 + dx} -20 L {114 + dx} -32" stroke="{st.OUTLINE}" '
                   f'stroke-width="11" stroke-linecap="round"/><path d="M {114 + dx} -20 L '

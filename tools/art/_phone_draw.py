@@ -1,9 +1,6 @@
 """Drawing helpers shared by the phone, shell and button pictures."""
 
-import math
-
 import style
-from style import star_points
 
 # Screen opening of the phone frame in design units (y up); everything the
 # activities place on the screen lies inside it.

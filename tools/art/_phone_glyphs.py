@@ -3,7 +3,8 @@
 import math
 
 import style
-from _phone_draw import heart_path, sparkle_path, star_points
+from _phone_draw import heart_path, sparkle_path
+from style import star_points
 
 W = style.WHITE
 

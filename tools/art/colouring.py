@@ -120,7 +120,7 @@ def paper():
     # Round corners: the book scales the sheet to 0.9 and lowers it, which puts
     # its lower corners beside the phone's rounded corners; they must stay hidden.
     body = (D.rect(14, 18, W - 24, H - 26, 62, ' fill="#e7d9c2"')
-            + D.rect(8, 8, W - 22, H - 24, 60, f' fill="#fffaf0" stroke="#e2cfb0" stroke-width="4"')
+            + D.rect(8, 8, W - 22, H - 24, 60, ' fill="#fffaf0" stroke="#e2cfb0" stroke-width="4"')
             + specks
             + D.rect(30, 30, W - 66, H - 68, 18, ' fill="none" stroke="#f2e6d0" stroke-width="3" stroke-dasharray="2 10" stroke-linecap="round"'))
     return S.svg(W, H, body)

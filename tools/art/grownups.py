@@ -5,8 +5,8 @@ import random
 import style
 import _phone_glyphs as g
 from _phone_draw import (OPEN_X0, OPEN_X1, OPEN_Y0, OPEN_Y1, RIM, RIM_COLOUR, darken, heart_path,
-                         lighten, opening_path, place, round_button, rrect, sparkle_path, star_points, sticker,
-                         sy, vgrad)
+                         lighten, opening_path, place, round_button, rrect, sparkle_path, sticker, sy, vgrad)
+from style import star_points
 
 W, H = style.DESIGN_W, style.DESIGN_H
 O = style.OUTLINE

@@ -5,8 +5,8 @@ import random
 
 import style
 import _phone_glyphs as g
-from _phone_draw import (darken, heart_path, lighten, place, rrect, smiley, sparkle_path,
-                         star_points, sticker, vgrad)
+from _phone_draw import darken, heart_path, lighten, place, rrect, smiley, sparkle_path, sticker, vgrad
+from style import star_points
 
 W, H = style.DESIGN_W, style.DESIGN_H
 O = style.OUTLINE
@@ -99,8 +99,8 @@ def _icon(colour, art):
     body = (rrect(10, 16, 230, 234, 54, f'fill="{O}" opacity="0.3"')
             + rrect(10, 8, 230, 228, 54, f'fill="{edge}" stroke="{O}" stroke-width="5"')
             + rrect(18, 14, 222, 214, 48, 'fill="url(#ic)"')
-            + f'<path d="M40,40 Q120,20 200,40" fill="none" stroke="#ffffff" stroke-opacity="0.45" '
-              f'stroke-width="10" stroke-linecap="round"/>'
+            + '<path d="M40,40 Q120,20 200,40" fill="none" stroke="#ffffff" stroke-opacity="0.45" '
+              'stroke-width="10" stroke-linecap="round"/>'
             + art)
     return style.svg(240, 240, body, defs)
 
@@ -154,12 +154,12 @@ def _jigsaw_art():
     right = _piece_path(x + a + 8, y - 6, a, (1, 0, 0, -1))
     low = _piece_path(x + 4, y + a + 10, a, (1, 1, 0, 0))
     return _icon(style.MINT,
-                 f'<g transform="rotate(-6 120 120)">'
+                 '<g transform="rotate(-6 120 120)">'
                  + sticker([("f", f'path d="{left}"', style.SKY_DARK, 0)], o=3.5)
                  + sticker([("f", f'path d="{right}"', style.LEMON_DARK, 0)], o=3.5)
                  + sticker([("f", f'path d="{low}"', style.PINK_DARK, 0)], o=3.5)
-                 + f'<circle cx="88" cy="92" r="9" fill="#ffffff" opacity="0.45"/>'
-                 + f'<circle cx="158" cy="86" r="9" fill="#ffffff" opacity="0.45"/>'
+                 + '<circle cx="88" cy="92" r="9" fill="#ffffff" opacity="0.45"/>'
+                 + '<circle cx="158" cy="86" r="9" fill="#ffffff" opacity="0.45"/>'
                  + '</g>')
 
 

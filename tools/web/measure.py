@@ -25,7 +25,6 @@ the frame time against is the benchmark BM_HomeScreenFrame
 """
 import argparse
 import base64
-import gzip
 import json
 import shutil
 import statistics
