@@ -1,6 +1,7 @@
 #include "app/SceneTable.hpp"
 
 #include <map>
+#include <vector>
 
 #include "app/Activities.hpp"
 #include "engine/base/Log.hpp"
@@ -29,14 +30,16 @@ const char* ownPack(SceneId id) {
 
 bool needsFrame(SceneId id) { return id != SceneId::Home; }
 
-// The princess as the call screen shows her (the dress-up's first outfit),
-// in a pack of her own: both screens draw her.
-const char* sharedPack(SceneId id) {
+// Packs a screen shares with others, besides its own: the princess as the
+// call screen shows her (the dress-up's first outfit), which the call screen
+// and the dress-up's two screens draw, and the wardrobe, which the photo
+// screen dresses her from.
+std::vector<const char*> sharedPacks(SceneId id) {
     switch (id) {
         case SceneId::Calling:
-        case SceneId::DressUp:
-        case SceneId::PhotoView: return "princess";
-        default: return nullptr;
+        case SceneId::DressUp: return {"princess"};
+        case SceneId::PhotoView: return {"princess", "dressup"};
+        default: return {};
     }
 }
 
@@ -50,16 +53,17 @@ void registerWaitingScene(WaitingFactory factory) { g_waiting = factory; }
 
 bool scenePacksReady(SceneId id) {
     const char* own = ownPack(id);
-    const char* shared = sharedPack(id);
-    return !own || (eng::dataPackReady(own) && (!shared || eng::dataPackReady(shared)) &&
-                    (!needsFrame(id) || eng::dataPackReady("frame")));
+    if (!own) return true;
+    for (const char* shared : sharedPacks(id))
+        if (!eng::dataPackReady(shared)) return false;
+    return eng::dataPackReady(own) && (!needsFrame(id) || eng::dataPackReady("frame"));
 }
 
 void hurryScenePacks(SceneId id) {
     const char* own = ownPack(id);
     if (!own) return;
     if (needsFrame(id)) eng::hurryDataPack("frame");
-    if (const char* shared = sharedPack(id)) eng::hurryDataPack(shared);
+    for (const char* shared : sharedPacks(id)) eng::hurryDataPack(shared);
     eng::hurryDataPack(own);
 }
 
