@@ -202,6 +202,20 @@ TEST_F(ProgramTest, AScriptIsReadWithinItsLimitAndAStopSignalEndsTheReadingAtOnc
     ::close(slow[1]);
 }
 
+// A headless run's sound follows the game's time: the same tour gives the
+// same log, byte for byte, however fast the machine ran it.
+TEST_F(ProgramTest, TwoIdenticalHeadlessRunsPrintTheSameLog) {
+    std::string logs[2];
+    for (std::string& log : logs) {
+        Outcome o = run({"--headless", "--trace", "--clock", "10:10", "--seed", "7", "--writable", m_dir, "--script",
+                         TOYPHONE_SOURCE_DIR "/tours/memory.tour"});
+        ASSERT_TRUE(o.exited && o.status == 0) << o.err;
+        log = o.err;
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(logs[0].find("no free channel"), std::string::npos);
+}
+
 // As `toyphone --trace 2>&1 | head -c 200`: the reader goes, the run goes on.
 TEST_F(ProgramTest, AReaderThatStopsEarlyDoesNotEndTheRun) {
     // Each tap on the home screen's grass logs a line: far more than a pipe holds.
