@@ -10,7 +10,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,11 +23,8 @@
 namespace {
 
 const char kSnapshot[] = "Image_Save.png";
-
-std::string envOr(const char* name, const std::string& fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::string(value) : fallback;
-}
+// How long a share waits for the opener to say it failed.
+constexpr int kOpenerVerdictMs = 1500;
 
 // One line of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures" or an absolute path.
 std::string picturesFromUserDirs(const std::string& file, const std::string& home) {
@@ -117,19 +113,20 @@ bool readAll(int fd, void* data, size_t size) {
     return n == static_cast<ssize_t>(size);
 }
 
-// Runs argv[0] from PATH as a grandchild that init adopts: the middle child
-// exits at once and is reaped here, so no zombie stays and nobody waits for
-// the opener. Returns 0 once the program started, else the errno of the
-// failure, which the grandchild reports through a close-on-exec pipe. The
-// started program's pid goes to *started.
-int spawnDetached(const std::vector<std::string>& args, pid_t* started) {
+// Runs argv[0] from PATH, watched by a grandchild that init adopts: the
+// middle child exits at once and is reaped here, so no zombie stays and
+// nobody here waits. Returns 0 once the program started, else the errno of
+// the failure, which the program's process reports through a close-on-exec
+// pipe. *ended becomes readable when the program has ended, with its wait
+// status (an int) unless its watcher died first.
+int spawnDetached(const std::vector<std::string>& args, int* ended) {
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     int errorPipe[2];
-    int pidPipe[2];
+    int statusPipe[2];
     if (::pipe2(errorPipe, O_CLOEXEC) != 0) return errno;
-    if (::pipe2(pidPipe, O_CLOEXEC) != 0) {
+    if (::pipe2(statusPipe, O_CLOEXEC) != 0) {
         int error = errno;
         ::close(errorPipe[0]);
         ::close(errorPipe[1]);
@@ -138,45 +135,60 @@ int spawnDetached(const std::vector<std::string>& args, pid_t* started) {
     pid_t child = ::fork();
     if (child < 0) {
         int error = errno;
-        for (int fd : {errorPipe[0], errorPipe[1], pidPipe[0], pidPipe[1]}) ::close(fd);
+        for (int fd : {errorPipe[0], errorPipe[1], statusPipe[0], statusPipe[1]}) ::close(fd);
         return error;
     }
     if (child == 0) {
-        pid_t grandchild = ::fork();
-        if (grandchild == 0) {
-            ::setsid();
+        if (::fork() != 0) _exit(0);
+        // The watcher, adopted by init.
+        ::setsid();
+        ::close(errorPipe[0]);
+        ::close(statusPipe[0]);
+        const pid_t program = ::fork();
+        if (program == 0) {
             // The game ignores SIGPIPE; the opener's own pipes need it back.
             ::signal(SIGPIPE, SIG_DFL);
             ::execvp(argv[0], argv.data());
         }
-        if (grandchild <= 0) {
+        if (program <= 0) {
             int error = errno;
             if (::write(errorPipe[1], &error, sizeof error) < 0) _exit(126);
             _exit(127);
         }
-        if (::write(pidPipe[1], &grandchild, sizeof grandchild) < 0) _exit(126);
+        ::close(errorPipe[1]);
+        int status = 0;
+        while (::waitpid(program, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (::write(statusPipe[1], &status, sizeof status) < 0) _exit(126);
         _exit(0);
     }
     ::close(errorPipe[1]);
-    ::close(pidPipe[1]);
+    ::close(statusPipe[1]);
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
-    if (!readAll(pidPipe[0], started, sizeof *started)) *started = -1;
-    ::close(pidPipe[0]);
     int error = 0;
-    bool failed = readAll(errorPipe[0], &error, sizeof error);
+    const bool failed = readAll(errorPipe[0], &error, sizeof error);
     ::close(errorPipe[0]);
-    return failed ? error : 0;
+    if (failed) {
+        ::close(statusPipe[0]);
+        return error;
+    }
+    *ended = statusPipe[0];
+    return 0;
 }
 
-// A descriptor that becomes readable once the process has ended, or -1
-// where the kernel cannot follow it.
-int watchProcess(pid_t pid) {
-#ifdef SYS_pidfd_open
-    if (pid > 0) return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#endif
-    (void)pid;
-    return -1;
+// Waits up to `ms` for the program behind `ended` (see spawnDetached): true
+// when it ended failing within that time (its exit status in *status, or -1
+// for a signal).
+bool failedWithin(int ended, int ms, int* status) {
+    pollfd watch{ended, POLLIN, 0};
+    int ready;
+    while ((ready = ::poll(&watch, 1, ms)) < 0 && errno == EINTR) {
+    }
+    int wait = 0;
+    if (ready <= 0 || !readAll(ended, &wait, sizeof wait)) return false;
+    *status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    return *status != 0;
 }
 
 // Whether path holds what this copy of the game saved there last (true when it saved none).
@@ -229,9 +241,12 @@ bool DesktopHost::callConnectivity(const char*, const char*, bool* found) {
 }
 
 std::string DesktopHost::picturesDir() {
-    const std::string home = envOr("HOME", "");
+    // (What the rule passes over was said when the writable folder was chosen by the same rule.)
+    std::vector<std::string> notes;
+    const eng::UserEnvironment env = eng::UserEnvironment::current();
+    const std::string home = eng::homeFolder(env, &notes);
     if (home.empty()) return "";
-    const std::string config = envOr("XDG_CONFIG_HOME", home + "/.config");
+    const std::string config = eng::userFolder("XDG_CONFIG_HOME", ".config", env, &notes);
     std::string dir = picturesFromUserDirs(config + "/user-dirs.dirs", home);
     return dir.empty() ? home + "/Pictures" : dir;
 }
@@ -240,7 +255,7 @@ std::string DesktopHost::copyToAlbum() {
     const std::string source = eng::writablePath(kSnapshot);
     const std::string pictures = picturesDir();
     if (pictures.empty()) {
-        eng::log("photo not saved: no pictures folder, HOME is not set");
+        eng::log("photo not saved: no pictures folder, as there is no home folder to write in");
         return "";
     }
     const std::string album = pictures + "/toyphone";
@@ -344,13 +359,22 @@ bool DesktopHost::openForSharing() {
         eng::log("share: %s holds the picture of another copy of Toyphone now, not sharing", picture.c_str());
         return false;
     }
-    pid_t started = -1;
-    int error = spawnDetached({m_hooks.opener, picture}, &started);
+    const int error = spawnDetached({m_hooks.opener, picture}, &m_opener);
     if (error != 0) {
         eng::log("share: cannot start %s: %s", m_hooks.opener.c_str(), std::strerror(error));
+        m_gate.tell(eng::GrownUpGate::sharingFailed());
         return false;
     }
-    m_opener = watchProcess(started);
+    // An opener that finds no viewer gives up at once; one that found one may
+    // stay as long as the viewer is open.
+    int status = 0;
+    if (failedWithin(m_opener, kOpenerVerdictMs, &status)) {
+        ::close(m_opener);
+        m_opener = -1;
+        eng::log("share: %s could not open %s (exit status %d)", m_hooks.opener.c_str(), picture.c_str(), status);
+        m_gate.tell(eng::GrownUpGate::sharingFailed());
+        return false;
+    }
     eng::log("share: opened %s with %s", picture.c_str(), m_hooks.opener.c_str());
     return true;
 }

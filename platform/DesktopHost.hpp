@@ -54,13 +54,15 @@ public:
     // is passed; true if so.
     bool confirmExit();
     // Behind the grown-up gate, starts the opener on the writable
-    // "Image_Save.png" without waiting for it; false (logged) when the
-    // picture is missing, the gate is not passed, the opener cannot start or
-    // the opener of the last share is still running.
+    // "Image_Save.png" without waiting for its viewer; false (logged) when
+    // the picture is missing, the gate is not passed, the opener of the last
+    // share is still running, or the opener cannot start or gives up within
+    // a moment (these two are said in the gate's box too).
     bool openForSharing();
 
     // XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (default
-    // ~/.config), else $HOME/Pictures; "" without HOME.
+    // ~/.config), else ~/Pictures, with the home folder and XDG_CONFIG_HOME
+    // as eng::userFolder has them; "" without a home folder to write in.
     static std::string picturesDir();
 
 private:
@@ -70,7 +72,7 @@ private:
     Hooks m_hooks;
     eng::GrownUpGate m_gate;
     std::mt19937 m_random;
-    // Becomes readable when the last opener has ended; -1 when none is followed.
+    // Becomes readable when the last opener has ended (see spawnDetached); -1 when none is followed.
     int m_opener = -1;
     bool m_guardsClose = false;
 };

@@ -405,6 +405,14 @@ const std::string& GrownUpGate::digitWord(int digit) { return tr("digit", kWords
 
 const std::string& GrownUpGate::reminder() { return tr("Now press {digit}."); }
 
+bool GrownUpGate::tell(const std::string& message) const {
+    return m_choose(tr("Grown-ups only"), message, {tr("OK")}, 0) >= 0;
+}
+
+const std::string& GrownUpGate::sharingFailed() {
+    return tr("The picture could not be shown: no program on this computer opened it.");
+}
+
 double GrownUpGate::randomPassChance() { return std::pow(1.0 / (kDigits + 1), kPresses); }
 
 GrownUpGate::GrownUpGate(ChoiceFunction choose) : m_choose(std::move(choose)) {}

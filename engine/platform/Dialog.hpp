@@ -95,6 +95,12 @@ public:
     // The second box's reminder, with {digit}.
     static const std::string& reminder();
 
+    // What went wrong after the gate was passed, told in the same box with
+    // one button (OK); false when no box could be shown.
+    bool tell(const std::string& message) const;
+    // The words tell uses when the picture passed the gate but could not be shown.
+    static const std::string& sharingFailed();
+
 private:
     ChoiceFunction m_choose;
 };

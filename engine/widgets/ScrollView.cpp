@@ -72,7 +72,10 @@ Vec2 ScrollView::getInnerContainerPosition() const { return m_container->getPosi
 
 void ScrollView::setTouchEnabled(bool enabled) {
     m_touchEnabled = enabled;
-    if (!enabled) m_tracking = m_dragging = false;
+    if (!enabled) {
+        m_tracking = m_dragging = false;
+        m_anim.held = false;
+    }
 }
 
 Vec2 ScrollView::minOffset() const {
@@ -96,28 +99,28 @@ Vec2 ScrollView::alongDirection(const Vec2& delta) const {
 }
 
 void ScrollView::scrollToBottom(float time, bool attenuated) {
-    startScroll(Vec2(m_container->getPositionX(), 0.f), time, attenuated);
+    startScroll(Vec2(m_container->getPositionX(), 0.f), time, attenuated, true);
 }
 
 void ScrollView::scrollToTop(float time, bool attenuated) {
-    startScroll(Vec2(m_container->getPositionX(), minOffset().y), time, attenuated);
+    startScroll(Vec2(m_container->getPositionX(), minOffset().y), time, attenuated, true);
 }
 
 void ScrollView::scrollToLeft(float time, bool attenuated) {
-    startScroll(Vec2(0.f, m_container->getPositionY()), time, attenuated);
+    startScroll(Vec2(0.f, m_container->getPositionY()), time, attenuated, true);
 }
 
 void ScrollView::scrollToRight(float time, bool attenuated) {
-    startScroll(Vec2(minOffset().x, m_container->getPositionY()), time, attenuated);
+    startScroll(Vec2(minOffset().x, m_container->getPositionY()), time, attenuated, true);
 }
 
-void ScrollView::startScroll(const Vec2& target, float time, bool attenuated) {
+void ScrollView::startScroll(const Vec2& target, float time, bool attenuated, bool asked) {
     stopMotion();
     if (time <= 0.f) {
         m_container->setPosition(target);
         return;
     }
-    m_anim = Motion{true, m_container->getPosition(), target, time, 0.f, attenuated};
+    m_anim = Motion{true, m_container->getPosition(), target, time, 0.f, attenuated, asked, false};
 }
 
 void ScrollView::stopMotion() {
@@ -147,7 +150,7 @@ void ScrollView::stepGlide(float dt) {
         m_glide.active = false;
         if (m_bounce) {
             m_container->setPosition(next);
-            startScroll(inside, kBounceBackTime, true);
+            startScroll(inside, kBounceBackTime, true, false);
         } else {
             m_container->setPosition(inside);
         }
@@ -159,7 +162,7 @@ void ScrollView::stepGlide(float dt) {
 
 void ScrollView::step(float dt) {
     if (m_glide.active) stepGlide(dt);
-    if (!m_anim.active) return;
+    if (!m_anim.active || m_anim.held) return;
     m_anim.elapsed += dt;
     float t = std::min(1.f, m_anim.elapsed / m_anim.time);
     float f = m_anim.attenuated ? easeOutCubic(t) : t;
@@ -174,7 +177,12 @@ bool ScrollView::isPointInView(const Vec2& world) const {
 
 void ScrollView::handleTouchBegan(const Touch& touch) {
     if (!m_touchEnabled) return;
-    stopMotion();
+    if (m_anim.active && m_anim.asked) {
+        m_anim.held = true;
+        m_glide.active = false;
+    } else {
+        stopMotion();
+    }
     m_samples.clear();
     m_tracking = true;
     m_dragging = false;
@@ -189,6 +197,7 @@ bool ScrollView::handleTouchMoved(const Touch& touch) {
         if (alongDirection(point - m_startPoint).length() <= kDragThreshold) return false;
         // From here the content follows the finger from where it went down.
         m_dragging = true;
+        stopMotion();
         m_lastPoint = m_startPoint;
     }
     dragBy(alongDirection(point - m_lastPoint));
@@ -215,9 +224,14 @@ void ScrollView::dragBy(const Vec2& delta) {
 void ScrollView::handleTouchEnded(const Touch& touch) {
     if (!m_tracking || touch.id != m_touchId) return;
     m_tracking = m_dragging = false;
+    if (m_anim.active && m_anim.held) {
+        m_anim.held = false;
+        m_samples.clear();
+        return;
+    }
     Vec2 current = m_container->getPosition();
     Vec2 rest = clamp(current);
-    if (rest != current) startScroll(rest, kBounceBackTime, true);
+    if (rest != current) startScroll(rest, kBounceBackTime, true, false);
     else startGlide();
     m_samples.clear();
 }
@@ -230,6 +244,7 @@ void ScrollView::addChild(Node* child, int localZOrder, int tag) {
 
 void ScrollView::onExit() {
     m_tracking = m_dragging = false;
+    m_anim.held = false;
     Node::onExit();
 }
 

@@ -12,9 +12,12 @@
 // the scroll direction the view takes the drag over and the widget cancels
 // its press. A released drag glides on with the finger's last speed and
 // slows down; it stops at an end (springing back there with bounce). A touch
-// on a moving view only stops it: the widget under the finger is not pressed,
-// and a press whose content slides away under a resting finger (another
-// finger drags, a glide) is cancelled.
+// on a view moving by a finger's doing only stops it: the widget under the
+// finger is not pressed, and a press whose content slides away under a
+// resting finger (another finger drags, a glide) is cancelled. A scroll the
+// screen asked for (scrollTo* over time) is its own motion, not a fling: a
+// finger on the view holds it where it is and presses what it is on, and
+// the scroll goes on when the finger lifts, unless the finger dragged.
 #include <deque>
 
 #include "engine/scene/Node.hpp"
@@ -63,8 +66,9 @@ public:
     void jumpToRight() { scrollToRight(0.f, false); }
     bool isAutoScrolling() const { return m_anim.active || m_glide.active; }
     bool isDragging() const { return m_dragging; }
-    // Scrolling over time, gliding, springing back or following a finger.
-    bool isMoving() const { return isAutoScrolling() || m_dragging; }
+    // Moving by a finger's doing: gliding, springing back or following a
+    // finger (not a scroll the screen asked for).
+    bool isMoving() const { return m_glide.active || (m_anim.active && !m_anim.asked) || m_dragging; }
 
     // Whether a world point lies inside the visible rectangle.
     bool isPointInView(const Vec2& world) const;
@@ -94,7 +98,7 @@ private:
     Vec2 clamp(const Vec2& offset) const;
     Vec2 alongDirection(const Vec2& delta) const;
     void dragBy(const Vec2& delta);
-    void startScroll(const Vec2& target, float time, bool attenuated);
+    void startScroll(const Vec2& target, float time, bool attenuated, bool asked);
     void stopMotion();
     void startGlide();
     void step(float dt);
@@ -117,6 +121,8 @@ private:
         Vec2 from, to;
         float time = 0.f, elapsed = 0.f;
         bool attenuated = false;
+        bool asked = false;  // by the screen (scrollTo*), not a spring back
+        bool held = false;   // by a finger resting on the view
     } m_anim;
 
     // Container positions during the drag, with the engine time they were reached.

@@ -157,16 +157,35 @@ TEST_F(ScrollViewTest, ScrollsToAnEndOverTime) {
     EXPECT_EQ(h->getInnerContainerPosition(), Vec2(0, 0));
 }
 
-TEST_F(ScrollViewTest, ATouchStopsAnAutoScroll) {
+// A scroll the screen asked for is its own motion: a finger holds it while
+// it rests, a tap presses what it is on, and the scroll ends where it was
+// going; a drag takes the view over.
+TEST_F(ScrollViewTest, AFingerHoldsAnAskedScrollAndPressesWhatItIsOn) {
     ScrollView* v = makeView(ScrollView::Direction::Vertical);
     v->jumpToBottom();
+    for (int i = 0; i < 12; ++i) addButton(v, Vec2(200, 40.f + 80.f * i), "b" + std::to_string(i));
     v->scrollToTop(1.f, false);
     run(0.5f);
-    float held = y(v);
-    events().touchBegan(0, Vec2(200, 200));
-    run(0.5f);
+    const float held = y(v);
+    EXPECT_FALSE(v->isMoving());
+    // Halfway, content (200, 550) lies under world (300, 250): button b6.
+    events().touchBegan(0, Vec2(300, 250));
+    run(0.3f);
     EXPECT_EQ(y(v), held);
-    events().touchEnded(0, Vec2(200, 200));
+    events().touchEnded(0, Vec2(300, 250));
+    EXPECT_EQ(takeCalls(), (Calls{"b6:began", "b6:ended"}));
+    run(0.6f);
+    EXPECT_FLOAT_EQ(y(v), -700.f) << "the scroll stopped part-way";
+
+    v->scrollToBottom(1.f, false);
+    run(0.5f);
+    events().touchBegan(0, Vec2(300, 250));
+    events().touchMoved(0, Vec2(300, 200));
+    events().touchEnded(0, Vec2(300, 200));
+    const float dragged = y(v);
+    run(1.f);
+    EXPECT_EQ(y(v), dragged) << "a drag did not take the view over";
+    EXPECT_EQ(takeCalls(), (Calls{"b6:began", "b6:canceled"}));
 }
 
 TEST_F(ScrollViewTest, AFlickGlidesOnSlowsDownAndStopsAtTheEnd) {
@@ -229,7 +248,6 @@ TEST_F(ScrollViewTest, ATapOnAMovingListOnlyStopsIt) {
              }
              events().touchEnded(1, Vec2(150, 150));
          }},
-        {"scrolling to an end", [](ScrollView* v) { v->scrollToTop(2.f, false); }},
         {"dragged by another finger",
          [this](ScrollView*) {
              events().touchBegan(1, Vec2(150, 300));

@@ -258,6 +258,7 @@ struct GateScript {
                           int) {
             ++boxes;
             lastMessage = message;
+            if (buttons.size() == 1) return 0;  // a box that tells: its OK
             switch (answer) {
                 case Answer::Reader: return gate_reader::answer(message, buttons);
                 case Answer::Stay: return 0;
@@ -442,28 +443,43 @@ TEST_F(DesktopHostTest, ShareStopsAtTheGateAndOpensOneViewerAtATime) {
     expectNoChildren();
 }
 
-TEST_F(DesktopHostTest, ShareFailuresAreLoggedNotFatal) {
+// A failure after the gate is said to the grown-up who passed it, in the same box.
+TEST_F(DesktopHostTest, ShareFailuresAreLoggedNotFatalAndToldOnScreenAfterTheGate) {
     struct Case {
         bool picture;
-        const char* opener;
+        std::string opener;   // "@/" stands for the test's folder
         std::string logLine;  // "@" stands for the snapshot's path
+        bool told;
     };
+    // An opener that looks for a viewer and finds none, as xdg-open on a bare system.
+    writeFile(m_root + "/no-viewer", "#!/bin/sh\necho \"no method available for opening '$1'\" >&2\nexit 3\n");
+    ::chmod((m_root + "/no-viewer").c_str(), 0755);
     const Case cases[] = {
-        {true, "toyphone-no-such-opener", "share: cannot start toyphone-no-such-opener: No such file or directory"},
-        {true, "/dev/null", "share: cannot start /dev/null: Permission denied"},
-        {false, "/bin/true", "share: nothing to open, @: No such file or directory"},
+        {true, "toyphone-no-such-opener", "share: cannot start toyphone-no-such-opener: No such file or directory",
+         true},
+        {true, "/dev/null", "share: cannot start /dev/null: Permission denied", true},
+        {true, "@/no-viewer", "share: @/no-viewer could not open @ (exit status 3)", true},
+        {true, "/bin/false", "share: /bin/false could not open @ (exit status 1)", true},
+        {false, "/bin/true", "share: nothing to open, @: No such file or directory", false},
+    };
+    auto fill = [this](std::string text) {
+        for (size_t at; (at = text.find("@/")) != std::string::npos;) text.replace(at, 1, m_root);
+        if (size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, m_snapshot);
+        return text;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opener);
         ::unlink(m_snapshot.c_str());
         if (c.picture) writeFile(m_snapshot, "picture");
         GateScript script;
-        DesktopHost host(script.hooks(c.opener));
+        DesktopHost host(script.hooks(fill(c.opener)));
         LogCapture log;
         EXPECT_FALSE(host.openForSharing());
-        std::string expected = c.logLine;
-        if (size_t at = expected.find('@'); at != std::string::npos) expected.replace(at, 1, m_snapshot);
-        EXPECT_EQ(log.lines, std::vector<std::string>{expected});
+        EXPECT_EQ(log.lines, std::vector<std::string>{fill(c.logLine)});
+        EXPECT_EQ(script.boxes, c.told ? eng::GrownUpGate::kPresses + 1 : 0);
+        if (c.told) {
+            EXPECT_EQ(script.lastMessage, eng::GrownUpGate::sharingFailed());
+        }
         expectNoChildren();
     }
 }

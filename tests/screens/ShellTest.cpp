@@ -2,6 +2,8 @@
 // headless as a child would use them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -173,6 +175,42 @@ TEST_F(Shell, HomeGlidesFromBottomToTop) {
     EXPECT_GT(inner->getPositionY(), -400.f);
     step(0.35);
     EXPECT_FLOAT_EQ(inner->getPositionY(), 1024.f - inner->getContentSize().height);
+}
+
+// The opening glide is the screen's own motion, not a fling: a tap during it
+// opens the icon under the finger, and a touch beside the icons leaves the
+// panel to end its glide at the top.
+TEST_F(Shell, ATapDuringTheOpeningGlideOpensTheIconAndTheGlideEnds) {
+    auto iconAt = [this](float x, float y) {
+        for (size_t i = 0; i < kActivityCount; ++i) {
+            Node* n = icon(kActivities[i].tag);
+            if (n->getBoundingBox().containsPoint(n->getParent()->convertToNodeSpace(Vec2(x, y))))
+                return kActivities[i].tag;
+        }
+        return 0;
+    };
+    show(Main_Level_1::createScene());
+    step(0.2 + 0.23);  // as a tour's "wait 1.15" after the splash: the glide half done
+    const int tag = iconAt(220, 650);
+    ASSERT_NE(tag, 0);
+    const RefPtr<Scene> made(::createScene(kActivities[std::find_if(kActivities, kActivities + kActivityCount,
+                                                                    [tag](const auto& a) { return a.tag == tag; }) -
+                                                       kActivities]
+                                               .scene));
+    tap(220, 650);
+    step(0.25);
+    EXPECT_EQ(runningScreen(), made->screenName());
+
+    show(Main_Level_1::createScene());
+    step(0.2 + 0.2);
+    ScrollView* panel = screen<Main_Level_1>()->iconPanel();
+    const float top = 1024.f - panel->getInnerContainer()->getContentSize().height;
+    ASSERT_GT(panel->getInnerContainer()->getPositionY(), top + 100);
+    ASSERT_EQ(iconAt(700, 600), 0);
+    tap(700, 600);
+    step(0.5);
+    EXPECT_FLOAT_EQ(panel->getInnerContainer()->getPositionY(), top) << "the panel stopped part-way";
+    EXPECT_EQ(runningScreen(), "Main_Level_1");
 }
 
 TEST_F(Shell, ReleasingAnIconOpensItsActivityAfterPointTwoSeconds) {
