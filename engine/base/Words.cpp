@@ -7,8 +7,10 @@
 namespace eng {
 namespace {
 
-std::string key(const char* context, const char* id) {
-    std::string k = context ? context : "";
+std::string key(const std::string& language, const char* context, const char* id) {
+    std::string k = language;
+    k += '\x04';
+    k += context ? context : "";
     k += '\x04';
     k += id;
     return k;
@@ -17,7 +19,8 @@ std::string key(const char* context, const char* id) {
 struct Current {
     std::string code = "en";
     const WordsLanguage* table = nullptr;
-    // Every text asked for so far, translated or English: tr() hands out references into it.
+    // Every text asked for so far, by language, translated or English: tr()
+    // hands out references into it, which stay good when the language changes.
     std::unordered_map<std::string, std::string> texts;
 };
 
@@ -99,7 +102,6 @@ void setLanguage(const std::string& code) {
     if (chosen == c.code) return;
     c.code = chosen;
     c.table = tableFor(chosen);
-    c.texts.clear();
 }
 
 const std::string& language() { return current().code; }
@@ -108,7 +110,7 @@ const std::string& tr(const char* id) { return tr("", id); }
 
 const std::string& tr(const char* context, const char* id) {
     Current& c = current();
-    const std::string k = key(context, id);
+    const std::string k = key(c.code, context, id);
     auto it = c.texts.find(k);
     if (it != c.texts.end()) return it->second;
     std::string text = id;

@@ -202,6 +202,8 @@ const Spoken kSpoken[] = {
     {"pl", "naciśnij siódemkę, a potem jedynkę."},
 };
 
+void PrintTo(const Spoken& spoken, std::ostream* out) { *out << spoken.language; }
+
 class EveryLanguage : public ::testing::TestWithParam<Spoken> {
 protected:
     void SetUp() override { eng::setLanguage(GetParam().language); }

@@ -68,6 +68,11 @@ TEST(Words, TextsComeInTheLanguageSetAndInEnglishWhereTheCatalogueHasNone) {
     EXPECT_EQ(tr("digit", "seven"), "die Sieben");
     EXPECT_EQ(tr("Not in the catalogue"), "Not in the catalogue");
     EXPECT_EQ(tr("seven"), "seven") << "a context is part of the text";
+    // What was handed out stays good when the language changes.
+    const std::string& stay = tr("Stay");
+    setLanguage("fr");
+    EXPECT_EQ(tr("Stay"), "Rester");
+    EXPECT_EQ(stay, "Bleiben");
     setLanguage("tlh");
     EXPECT_EQ(language(), "en");
     EXPECT_EQ(tr("Stay"), "Stay");

@@ -45,6 +45,8 @@ class Display:
             number = f.readline().strip()
         self.env = dict(os.environ, DISPLAY=":" + number)
         self.env.pop("SDL_VIDEODRIVER", None)
+        # The game speaks the locale's language; the tests read its English.
+        self.env["LANGUAGE"] = "en"
         self.manager = None
         if window_manager:
             self.manager = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
