@@ -101,15 +101,6 @@ void chooseBackdrop(FrameRecord& record) {
         if (!coverage.known || !coverage.opaque) continue;
         // Only an upright quad: bottom-left to bottom-right along x.
         if (v[0].y != v[1].y || v[0].x != v[2].x) continue;
-        Source& kept = source();
-        if (!kept.same(item)) {
-            kept.serial = item.serial;
-            for (int i = 0; i < 4; ++i) kept.uv[2 * i] = v[i].u, kept.uv[2 * i + 1] = v[i].v;
-            kept.soft = soften(*item.texture, item.quad);
-        }
-        if (!kept.soft) break;
-        b.texture = kept.soft.get();
-        b.serial = kept.soft->serial();
         // Where the picture lies on screen, without the item's margin.
         const float sx = static_cast<float>(record.pixelWidth) / record.worldWidth;
         const float sy = static_cast<float>(record.pixelHeight) / record.worldHeight;
@@ -120,6 +111,26 @@ void chooseBackdrop(FrameRecord& record) {
         const int y1 = record.originY + static_cast<int>(std::lround(world.getMaxY() * sy));
         b.box = PixelRect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
         b.colour = dimmed(255, 255, 255, 255);
+        // Without bands, a picture over all of the frame leaves nowhere for
+        // the backdrop to show: its soft picture is not made (it would cost a
+        // few passes and their memory at every new scene), only named.
+        if (record.screenArea() == frame && contains(b.box, frame)) {
+            b.serial = item.serial;
+            return;
+        }
+        Source& kept = source();
+        if (!kept.same(item)) {
+            kept.serial = item.serial;
+            for (int i = 0; i < 4; ++i) kept.uv[2 * i] = v[i].u, kept.uv[2 * i + 1] = v[i].v;
+            kept.soft = soften(*item.texture, item.quad);
+        }
+        if (!kept.soft) {
+            b.box = PixelRect();
+            b.colour = Color4B();
+            break;
+        }
+        b.texture = kept.soft.get();
+        b.serial = kept.soft->serial();
         return;
     }
     b.colour = kCalm;

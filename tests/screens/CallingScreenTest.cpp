@@ -347,3 +347,18 @@ TEST_F(Calling, ARingingFrameFillsAtMostTwoWindowAreasAndNeedsNoClear) {
     EXPECT_GT(most, 1.0 * window);
     EXPECT_LE(most, 2.0 * window);
 }
+
+TEST_F(Calling, AFrameItsBackdropPictureCoversDrawsNoSoftBackdrop) {
+    // Without bands the backdrop has nowhere to show: making its soft picture
+    // (passes into pictures of their own, and their memory) is left out.
+    open();
+    step(0.5);
+    Renderer& r = Renderer::instance();
+    r.countFill(true);
+    FramePacer pacer(1.0 / 60.0);
+    ASSERT_TRUE(pacer.compose());
+    const FillCount fill = r.fillThisFrame();
+    r.countFill(false);
+    EXPECT_EQ(fill.targetPixels + fill.targetCleared, 0.0);
+    EXPECT_GT(fill.screenPixels, 768.0 * 1024.0 * 0.9);
+}
