@@ -20,8 +20,9 @@ WaitingFactory g_waiting = nullptr;
 // The asset packs of platform/web/packs.txt each screen opens files from,
 // besides the first one, in the order they are asked for: the phone frame's
 // (every screen's but the home screen's), then the screen's own (an
-// activity's are in its table; the princess's pack, which the call screen
-// and the dress-up both draw, comes before their own).
+// activity's are in its table, those it shares with other screens first:
+// the princess as the call screen and the dress-up draw her, the wardrobe
+// the photo screen dresses her from).
 std::vector<std::string> screenPacks(SceneId id) {
     const char* own = nullptr;
     if (const Activity* activity = activityOf(id)) {
