@@ -7,7 +7,9 @@ Pictures come from the modules in tools/art (each has pictures() -> {name: svg})
 and from assets/pictures/**/*.svg; they are rendered with rsvg-convert only when
 their SVG changed. Sounds come from tools/sound/make_sounds.py, particle files
 are copied, and the font is taken from its Debian package. At the end every
-name of assets/manifest.txt must exist in DIR.
+name of assets/manifest.txt must exist in DIR. What it wrote is recorded in
+DIR-cache/state.json; a file it made before and makes no more is removed, any
+other file in DIR is left alone.
 """
 
 import argparse
@@ -265,6 +267,11 @@ def main(argv=None):
                                        copy_file(VOICE_LICENSE_SOURCE, o))
 
     old_outputs = old_state.get("outputs", {})
+    # Every output is written as NAME.part first; a killed run leaves that behind.
+    for name in set(outputs) | set(old_outputs):
+        part = os.path.join(out_dir, name + ".part")
+        if os.path.isfile(part):
+            os.remove(part)
     todo = [name for name, (d, _job) in sorted(outputs.items())
             if old_outputs.get(name) != d or not os.path.exists(os.path.join(out_dir, name))]
 
