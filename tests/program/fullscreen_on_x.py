@@ -18,6 +18,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import scratch  # noqa: E402
+
 PROGRAM = None
 WIDTH, HEIGHT = 1280, 800
 TOOLS = ("Xvfb", "xdotool", "xprop", "openbox", "import")
@@ -151,6 +154,7 @@ class FullScreenTest(unittest.TestCase):
 
 def main(tools=TOOLS, module=None):
     """Runs the tests of the script started (module: where its PROGRAM is) on the program named first."""
+    scratch.begin()
     (module or sys.modules[__name__]).PROGRAM = os.path.abspath(sys.argv[1])
     missing = [t for t in tools if not shutil.which(t)]
     if missing:

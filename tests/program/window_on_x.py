@@ -20,6 +20,8 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import scratch  # noqa: E402
 from fullscreen_on_x import Display, wait_until  # noqa: E402
 
 PROGRAM = None
@@ -114,6 +116,7 @@ class WindowTest(unittest.TestCase):
 
 def main():
     global PROGRAM
+    scratch.begin()
     PROGRAM = os.path.abspath(sys.argv[1])
     missing = [t for t in TOOLS if not shutil.which(t)]
     if missing:

@@ -14,6 +14,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "web"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import scratch  # noqa: E402
 import serve  # noqa: E402
 from browser import Browser  # noqa: E402
 
@@ -76,6 +78,7 @@ class AddressTest(unittest.TestCase):
 
 def main():
     global PAGE_DIR
+    scratch.begin()
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", type=Path, required=True)
     args, rest = parser.parse_known_args()

@@ -23,6 +23,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "web"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import scratch  # noqa: E402
 import engines  # noqa: E402
 import images  # noqa: E402
 import serve  # noqa: E402
@@ -983,6 +985,7 @@ class LostTest(PageTest):
 
 def main():
     global PAGE_DIR, NATIVE
+    scratch.begin()
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", type=Path, required=True)
     parser.add_argument("--native", type=Path, required=True, help="the native program, to compare layouts with")

@@ -16,6 +16,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "web"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import scratch  # noqa: E402
 import engines  # noqa: E402
 import serve  # noqa: E402
 
@@ -169,6 +171,7 @@ class OfflineTest(EngineTest):
 
 def main():
     global PAGE_DIR, ENGINE
+    scratch.begin()
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", type=Path, required=True)
     parser.add_argument("--engine", choices=("firefox", "webkit"), required=True)

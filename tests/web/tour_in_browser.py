@@ -18,6 +18,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tools" / "web"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+import scratch  # noqa: E402
 import engines  # noqa: E402
 import images  # noqa: E402
 import serve  # noqa: E402
@@ -79,6 +81,7 @@ def run_web(page, tour, out, timeout, window=None, engine="chromium"):
 
 
 def main():
+    scratch.begin()
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--page", type=Path, required=True)
     parser.add_argument("--native", type=Path, required=True)
