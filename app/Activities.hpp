@@ -11,12 +11,12 @@ struct Activity {
     int tag;           // the home screen's icon
     SceneId scene;     // the screen the icon opens
     const char* icon;  // the icon's picture
-    const char* pack;  // the page's pack of the screen's own files
+    const char* packs;  // the page's packs of the screen's own files, by spaces
 };
 
 // In the order of the icons.
 inline constexpr Activity kActivities[] = {
-#define ACTIVITY(tag, scene, icon, pack) {tag, SceneId::scene, icon, pack},
+#define ACTIVITY(tag, scene, icon, packs) {tag, SceneId::scene, icon, packs},
 #include "app/Activities.def"
 #undef ACTIVITY
 };

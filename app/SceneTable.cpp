@@ -1,6 +1,9 @@
 #include "app/SceneTable.hpp"
 
 #include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/Activities.hpp"
 #include "engine/base/Log.hpp"
@@ -15,29 +18,26 @@ std::map<SceneId, SceneFactory>& table() {
 WaitingFactory g_waiting = nullptr;
 
 // The asset packs of platform/web/packs.txt each screen opens files from,
-// besides the first one (an activity's are in its table); every screen but
-// the home screen has the phone frame's too.
-const char* ownPack(SceneId id) {
-    if (const Activity* activity = activityOf(id)) return activity->pack;
-    switch (id) {
-        case SceneId::ParentCorner:
-        case SceneId::GoodNight: return "grownups";
-        case SceneId::Home: return "home";
-        default: return nullptr;
+// besides the first one, in the order they are asked for: the phone frame's
+// (every screen's but the home screen's), then the screen's own (an
+// activity's are in its table, those it shares with other screens first:
+// the princess as the call screen and the dress-up draw her, the wardrobe
+// the photo screen dresses her from).
+std::vector<std::string> screenPacks(SceneId id) {
+    const char* own = nullptr;
+    if (const Activity* activity = activityOf(id)) {
+        own = activity->packs;
+    } else if (id == SceneId::ParentCorner || id == SceneId::GoodNight) {
+        own = "grownups";
+    } else if (id == SceneId::Home) {
+        own = "home";
     }
-}
-
-bool needsFrame(SceneId id) { return id != SceneId::Home; }
-
-// The princess as the call screen shows her (the dress-up's first outfit),
-// in a pack of her own: both screens draw her.
-const char* sharedPack(SceneId id) {
-    switch (id) {
-        case SceneId::Calling:
-        case SceneId::DressUp:
-        case SceneId::PhotoView: return "princess";
-        default: return nullptr;
-    }
+    std::vector<std::string> packs;
+    if (!own) return packs;
+    if (id != SceneId::Home) packs.push_back("frame");
+    std::istringstream names(own);
+    for (std::string name; names >> name;) packs.push_back(name);
+    return packs;
 }
 
 SceneDecorator g_decorator = nullptr;
@@ -49,18 +49,13 @@ void registerScene(SceneId id, SceneFactory factory) { table()[id] = factory; }
 void registerWaitingScene(WaitingFactory factory) { g_waiting = factory; }
 
 bool scenePacksReady(SceneId id) {
-    const char* own = ownPack(id);
-    const char* shared = sharedPack(id);
-    return !own || (eng::dataPackReady(own) && (!shared || eng::dataPackReady(shared)) &&
-                    (!needsFrame(id) || eng::dataPackReady("frame")));
+    for (const std::string& pack : screenPacks(id))
+        if (!eng::dataPackReady(pack)) return false;
+    return true;
 }
 
 void hurryScenePacks(SceneId id) {
-    const char* own = ownPack(id);
-    if (!own) return;
-    if (needsFrame(id)) eng::hurryDataPack("frame");
-    if (const char* shared = sharedPack(id)) eng::hurryDataPack(shared);
-    eng::hurryDataPack(own);
+    for (const std::string& pack : screenPacks(id)) eng::hurryDataPack(pack);
 }
 
 void setSceneDecorator(SceneDecorator decorator) { g_decorator = decorator; }

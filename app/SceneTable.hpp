@@ -9,7 +9,7 @@ class Scene;
 enum class SceneId {
     Splash,
     Home,
-#define ACTIVITY(tag, scene, icon, pack) scene,
+#define ACTIVITY(tag, scene, icon, packs) scene,
 #include "app/Activities.def"
 #undef ACTIVITY
     ParentCorner,

@@ -115,6 +115,10 @@ bool Main_Level_1::init() {
     m_touchListener = bindTouches(this, m_lastTouch, touch);
     bindKeyReleases(this, [](int code) {
         if (code != kKeyBack) return;
+        // A back key pressed on the way here (with the panel's home button,
+        // or as the splash gave way) was that same step home: nobody has
+        // seen this screen yet to ask to leave it.
+        if (Director::getInstance()->getEventDispatcher()->sendingHeldKey()) return;
         Audio::instance().stopAllEffects();
         Audio::instance().playEffect("chat.mp3", false, 1.f, 0.f, 1.f);
         if (auto* app = dynamic_cast<GameApp*>(Application::getInstance()))

@@ -6,10 +6,10 @@ that the other lists of the tree agree with it.
 
 The check fails (exit 1, one line per fault) when a tag or a screen comes
 twice, a screen is not registered in activities/Screens.cpp, an icon is not
-in assets/manifest.txt, or the page's pack plan (platform/web/packs.txt) has
-no pack of an activity's name or puts its icon elsewhere than in the home
-screen's pack. The page's build (tools/web/pack_data.py) checks its plan the
-same way.
+in assets/manifest.txt, or the page's pack plan (platform/web/packs.txt)
+lacks a pack an activity's line names or puts its icon elsewhere than in the
+home screen's pack. The page's build (tools/web/pack_data.py) checks its
+plan the same way.
 """
 import fnmatch
 import pathlib
@@ -24,7 +24,7 @@ HOME_PACK = "home"
 
 
 def read(path=TABLE):
-    """[{tag, scene, icon, pack}] in the order of the icons."""
+    """[{tag, scene, icon, packs: [name, ...]}] in the order of the icons."""
     rows = []
     for number, line in enumerate(pathlib.Path(path).read_text().splitlines(), 1):
         line = line.strip()
@@ -32,8 +32,8 @@ def read(path=TABLE):
             continue
         m = ROW.match(line)
         if not m:
-            sys.exit(f"{path}:{number}: expected ACTIVITY(tag, Scene, \"icon.png\", \"pack\")")
-        rows.append({"tag": int(m.group(1)), "scene": m.group(2), "icon": m.group(3), "pack": m.group(4)})
+            sys.exit(f"{path}:{number}: expected ACTIVITY(tag, Scene, \"icon.png\", \"pack ...\")")
+        rows.append({"tag": int(m.group(1)), "scene": m.group(2), "icon": m.group(3), "packs": m.group(4).split()})
     return rows
 
 
@@ -42,8 +42,11 @@ def plan_problems(activities, plan):
     problems = []
     names = [name for name, _ in plan]
     for a in activities:
-        if a["pack"] not in names:
-            problems.append(f"{a['scene']}: the pack plan has no pack {a['pack']}")
+        if not a["packs"]:
+            problems.append(f"{a['scene']}: no pack named")
+        for pack in a["packs"]:
+            if pack not in names:
+                problems.append(f"{a['scene']}: the pack plan has no pack {pack}")
         # A file goes to the first pack with a pattern that matches it.
         owner = next((name for name, patterns in plan if any(fnmatch.fnmatchcase(a["icon"], p) for p in patterns)),
                      None)

@@ -91,6 +91,10 @@ struct Audio::Impl {
     struct Channel {
         uint32_t handle = 0;
         float gain = 1.f;
+        // On the followed clock: when the sound ends (infinity for a loop),
+        // or while paused, how much of it is left.
+        double ends = 0;
+        double left = -1;
     };
     enum class MusicState { Stopped, Playing, Paused };
     // An effect asked for while the device opens in the background.
@@ -125,6 +129,7 @@ struct Audio::Impl {
     MusicState musicState = MusicState::Stopped;
     float musicVolume = 1.f;
     float effectsVolume = 1.f;
+    std::function<double()> clock;
     // The track that could not be opened, for retryMissingMusic.
     std::string missingMusic;
     bool missingLoop = false;
@@ -153,11 +158,28 @@ struct Audio::Impl {
         return loaded;
     }
 
+    // Whether the channel still plays its handle's sound.
+    bool playing(int c) const {
+        const Channel& ch = channels[c];
+        if (ch.handle == 0) return false;
+        if (!clock) return Mix_Playing(c) != 0;
+        return ch.left >= 0 || clock() < ch.ends;
+    }
+
     int channelOf(uint32_t handle) const {
         if (!open || handle == 0) return -1;
         for (int c = 0; c < kChannels; ++c)
-            if (channels[c].handle == handle && Mix_Playing(c)) return c;
+            if (channels[c].handle == handle && playing(c)) return c;
         return -1;
+    }
+
+    // Seconds the sound lasts at the device's rate.
+    static double seconds(const Mix_Chunk* sound) {
+        int frequency = 0, channelCount = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&frequency, &format, &channelCount) == 0 || frequency <= 0 || channelCount <= 0) return 0;
+        const double bytesPerSecond = static_cast<double>(frequency) * channelCount * (SDL_AUDIO_BITSIZE(format) / 8);
+        return bytesPerSecond > 0 ? sound->alen / bytesPerSecond : 0;
     }
 
     void freeMusic() {
@@ -210,12 +232,17 @@ struct Audio::Impl {
         Mix_Chunk* loaded = chunk(file);
         if (!loaded) return -1;
         pageMixerOutput(true);
-        int channel = Mix_PlayChannel(-1, loaded, loop ? -1 : 0);
+        // On a followed clock the channels are free as that clock says, not as the device has played them.
+        int wanted = -1;
+        for (int c = 0; clock && c < kChannels && wanted < 0; ++c)
+            if (!playing(c)) wanted = c;
+        int channel = clock && wanted < 0 ? -1 : Mix_PlayChannel(wanted, loaded, loop ? -1 : 0);
         if (channel < 0 || channel >= kChannels) {
             log("audio: no free channel for \"%s\"", file.c_str());
             return -1;
         }
-        channels[channel] = {handle, gain};
+        const double now = clock ? clock() : 0;
+        channels[channel] = {handle, gain, loop ? HUGE_VAL : now + seconds(loaded), -1};
         Mix_Volume(channel, mixerVolume(gain * effectsVolume));
         float p = std::clamp(pan, -1.f, 1.f);
         Mix_SetPanning(channel, static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - p))),
@@ -461,15 +488,33 @@ void Audio::stopAllEffects() {
 }
 
 void Audio::pauseAllEffects() {
+    Impl& a = *m_impl;
     trace("effect-pause-all");
-    for (Impl::PendingEffect& e : m_impl->pending) e.paused = true;
-    if (m_impl->open) Mix_Pause(-1);
+    for (Impl::PendingEffect& e : a.pending) e.paused = true;
+    if (a.open) Mix_Pause(-1);
+    if (!a.clock) return;
+    for (int c = 0; c < kChannels; ++c)
+        if (a.playing(c) && a.channels[c].left < 0) a.channels[c].left = a.channels[c].ends - a.clock();
 }
 
 void Audio::resumeAllEffects() {
+    Impl& a = *m_impl;
     trace("effect-resume-all");
-    for (Impl::PendingEffect& e : m_impl->pending) e.paused = false;
-    if (m_impl->open) Mix_Resume(-1);
+    for (Impl::PendingEffect& e : a.pending) e.paused = false;
+    if (a.open) Mix_Resume(-1);
+    if (!a.clock) return;
+    for (Impl::Channel& channel : a.channels) {
+        if (channel.left < 0) continue;
+        channel.ends = a.clock() + channel.left;
+        channel.left = -1;
+    }
+}
+
+void Audio::followClock(std::function<double()> now) {
+    Impl& a = *m_impl;
+    a.clock = std::move(now);
+    for (Impl::Channel& channel : a.channels) channel = Impl::Channel();
+    if (a.open) Mix_HaltChannel(-1);
 }
 
 void Audio::setEffectsVolume(float volume) {

@@ -82,6 +82,13 @@ public:
     // Decodes a file into the cache ahead of its first play.
     void preloadEffect(const std::string& file);
 
+    // From now on an effect plays, for the rest of the engine, exactly as
+    // long as its sound lasts on this clock (seconds), whatever the device
+    // does: a headless run's time runs faster than its silent device, and
+    // its effects must come and go as the game's time says, the same on
+    // every run. nullptr goes back to the device's own time.
+    void followClock(std::function<double()> now);
+
     // True while the effect of this handle plays (paused counts as playing).
     bool isEffectPlaying(uint32_t id) const;
     // Mixer channel of a playing effect, -1 when it does not play.

@@ -183,7 +183,7 @@ int runInBrowser(Application& app, const RunOptions& options) {
     listenForPageTouchCancels();
     if (!options.script.empty()) {
         std::vector<TourCommand> commands;
-        if (!readTour(options.script, commands)) return 2;
+        if (int failed = readTour(options.script, commands)) return failed;
         b.tourHost = std::make_unique<ProgramTourHost>(app, false);
         b.tour = std::make_unique<TourPlayer>(std::move(commands));
     } else {

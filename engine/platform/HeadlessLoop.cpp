@@ -23,7 +23,7 @@ int runHeadless(Application& app, const RunOptions& options) {
         return stopSignal() ? stoppedStatus() : 0;
     }
     std::vector<TourCommand> commands;
-    if (!readTour(options.script, commands)) return 2;
+    if (int failed = readTour(options.script, commands)) return failed;
     std::string error;
     ProgramTourHost host(app, options.skipFrames);
     if (!runTour(commands, host, error)) {

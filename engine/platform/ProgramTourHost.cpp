@@ -1,12 +1,14 @@
 #include "engine/platform/ProgramTourHost.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "engine/base/Log.hpp"
 #include "engine/platform/Application.hpp"
@@ -80,26 +82,86 @@ void ProgramTourHost::look() {
     m_wakeFrame = m_frame + 1 + static_cast<uint64_t>(m_pacer.quietFrames());
 }
 
-bool readTour(const std::string& script, std::vector<TourCommand>& commands) {
+namespace {
+
+enum class Read { Whole, Failed, Stopped };
+
+// Waits until fd can be read (true; also when poll fails: read says why) or
+// a stop signal came while it waited (false). poll wakes for a signal, and
+// its timeout covers one that came just before it.
+bool readable(int fd) {
+#ifdef __EMSCRIPTEN__
+    (void)fd;
+    return true;
+#else
+    for (;;) {
+        pollfd watch{fd, POLLIN, 0};
+        const int ready = ::poll(&watch, 1, 100);
+        if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+        if (stopSignal() != 0) return false;
+    }
+#endif
+}
+
+// The whole file, at most kTourLimit bytes, read so that a stop signal ends
+// the wait for a slow pipe or a FIFO without a writer at any moment.
+Read readScript(const std::string& script, std::string& text, std::string& why) {
+    // Not blocking: opening a FIFO would otherwise wait for a writer, beyond a signal's reach.
+    const int fd = ::open(script.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return Read::Failed;
+    }
+    char buffer[64 * 1024];
+    Read result = Read::Whole;
+    for (;;) {
+        if (!readable(fd)) {
+            result = Read::Stopped;
+            break;
+        }
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            result = Read::Failed;
+            break;
+        }
+        if (n == 0) break;
+        if (text.size() + static_cast<size_t>(n) > kTourLimit) {
+            why = "it is larger than " + std::to_string(kTourLimit / (1024 * 1024)) + " MB";
+            result = Read::Failed;
+            break;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return result;
+}
+
+}  // namespace
+
+int readTour(const std::string& script, std::vector<TourCommand>& commands) {
     struct stat st {};
     if (::stat(script.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         std::fprintf(stderr, "toyphone: the script %s is a folder, not a file\n", printable(script).c_str());
-        return false;
+        return 2;
     }
-    std::ifstream in(script);
-    if (!in) {
-        std::fprintf(stderr, "toyphone: cannot read the script %s: %s\n", printable(script).c_str(),
-                     std::strerror(errno));
-        return false;
+    std::string text, why;
+    switch (readScript(script, text, why)) {
+        case Read::Stopped:
+            std::fprintf(stderr, "toyphone: %s: stopped while waiting for it\n", printable(script).c_str());
+            return stoppedStatus();
+        case Read::Failed:
+            std::fprintf(stderr, "toyphone: cannot read the script %s: %s\n", printable(script).c_str(), why.c_str());
+            return 2;
+        case Read::Whole: break;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    if (!parseTour(text.str(), commands, error)) {
+    if (!parseTour(text, commands, error)) {
         std::fprintf(stderr, "toyphone: %s: %s\n", printable(script).c_str(), error.c_str());
-        return false;
+        return 2;
     }
-    return true;
+    return 0;
 }
 
 }  // namespace eng

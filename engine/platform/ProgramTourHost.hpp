@@ -39,8 +39,12 @@ private:
     uint64_t m_wakeFrame = 0;
 };
 
-// The script named by --script, parsed; false (said on stderr) when it
-// cannot be read or parsed.
-bool readTour(const std::string& script, std::vector<TourCommand>& commands);
+// The largest script --script reads.
+constexpr size_t kTourLimit = 16 * 1024 * 1024;
+// The script named by --script, read (a stop signal ends the wait for a slow
+// pipe or a FIFO at any moment) and parsed: 0, or the status the run ends
+// with: 2 (said on stderr) when it cannot be read, is larger than
+// kTourLimit or cannot be parsed, 128 + signal when a stop signal came.
+int readTour(const std::string& script, std::vector<TourCommand>& commands);
 
 }  // namespace eng

@@ -133,7 +133,7 @@ const char* runOptionsHelp() {
     return "  --fullscreen       fill the screen (F11 switches between window and full screen)\n"
            "  --size WxH         frame size in pixels, the shape the phone is laid out for (default 768x1024)\n"
            "  --headless         no window and no sound device; time advances in 1/60 s steps\n"
-           "  --script FILE      with --headless: run the tour FILE, then exit\n"
+           "  --script FILE      with --headless: run the tour FILE (at most 16 MB), then exit\n"
            "  --trace            one line per engine event on standard error\n"
            "  --clock HH:MM      a fixed start time for the phone's clock\n"
            "  --seed N           repeatable random numbers\n"

@@ -133,10 +133,13 @@ int startApplication(Application& app, const RunOptions& options) {
     }
     // The window need not wait for the sound device, nor share its start
     // with it; a run without one gets the dummy device at once.
-    if (options.headless)
+    if (options.headless) {
         Audio::instance().init();
-    else
+        // Headless time runs far faster than the silent device plays.
+        Audio::instance().followClock([] { return Director::getInstance()->getTime(); });
+    } else {
         Audio::instance().openInBackground(waitForFirstFrame);
+    }
     app.initGLContextAttrs();
     // What the director draws into: the window, or the off-screen surface of a run without one.
     if (!GLView::current()) {

@@ -169,6 +169,8 @@ struct EventDispatcher::Impl {
 
     // Keys go to every key listener of their scene, shown or not; none is
     // lost between two scenes.
+    bool sendingHeld = false;
+
     void sendKey(bool released, int keyCode) {
         if (Director::getInstance()->isSceneChangePending()) {
             const std::pair<bool, int> key(released, keyCode);
@@ -294,8 +296,12 @@ void EventDispatcher::releaseHeldKeys() {
     std::vector<std::pair<bool, int>> held;
     held.swap(m_impl->heldKeys);
     // A key that starts another scene change holds the rest back again.
+    m_impl->sendingHeld = true;
     for (const auto& key : held) m_impl->sendKey(key.first, key.second);
+    m_impl->sendingHeld = false;
 }
+
+bool EventDispatcher::sendingHeldKey() const { return m_impl->sendingHeld; }
 
 bool EventDispatcher::hasHeldKeys() const { return !m_impl->heldKeys.empty(); }
 

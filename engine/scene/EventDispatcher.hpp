@@ -101,6 +101,9 @@ public:
     // released again meanwhile counts once.
     void releaseHeldKeys();
     bool hasHeldKeys() const;
+    // True while a key held back that way reaches the listeners of the scene
+    // that came after: pressed on the way to it, before it was ever seen.
+    bool sendingHeldKey() const;
     void dropHeldKeys();
     // Registered listeners, paused ones included.
     size_t listenerCount() const;

@@ -15,7 +15,7 @@ TEST(Activities, EachIconAndEachScreenIsFoundByItsOwnRow) {
         EXPECT_TRUE(scenes.insert(a.scene).second) << "a screen twice";
         EXPECT_EQ(activityWithTag(a.tag), &a);
         EXPECT_EQ(activityOf(a.scene), &a);
-        EXPECT_NE(std::string(a.pack), "");
+        EXPECT_NE(std::string(a.packs), "");
     }
     EXPECT_EQ(activityWithTag(kActivities[kActivityCount - 1].tag + 1), nullptr);
     EXPECT_EQ(activityWithTag(0), nullptr);

@@ -53,7 +53,7 @@ TEST_F(SceneTableTest, AScreenNobodyRegisteredIsLoggedAndGivesNoScene) {
 }
 
 TEST_F(SceneTableTest, OffThePageEveryScreensPacksAreThereFromTheStart) {
-    for (const Activity& a : kActivities) EXPECT_TRUE(scenePacksReady(a.scene)) << a.pack;
+    for (const Activity& a : kActivities) EXPECT_TRUE(scenePacksReady(a.scene)) << a.packs;
     for (SceneId id : {SceneId::Splash, SceneId::Home, SceneId::ParentCorner, SceneId::GoodNight})
         EXPECT_TRUE(scenePacksReady(id));
 }

@@ -110,6 +110,38 @@ TEST_F(AudioTest, AnOldHandleNeverStopsALaterSoundOnTheSameChannel) {
     EXPECT_TRUE(m_log.empty()) << m_log.front();
 }
 
+// On a followed clock (a headless run's) an effect lasts its sound's length on
+// that clock, never the device's: 3 s of sound ends after 3 s of that time,
+// however long or short they took, channels free up as that time says, and
+// a pause holds what is left.
+TEST_F(AudioTest, OnAFollowedClockEffectsComeAndGoAsThatClockSays) {
+    double now = 100;
+    audio().followClock([&now] { return now; });
+    uint32_t first = audio().playEffect("long.wav");
+    SDL_Delay(50);  // the device plays on; the short sounds below would have ended by its time
+    std::vector<uint32_t> rest;
+    for (int i = 1; i < Audio::kChannels; ++i) rest.push_back(audio().playEffect("short.wav"));
+    SDL_Delay(100);
+    EXPECT_TRUE(audio().isEffectPlaying(rest.back()));
+    EXPECT_TRUE(m_log.empty());
+    audio().playEffect("short.wav");
+    EXPECT_EQ(m_log, std::vector<std::string>{"audio: no free channel for \"short.wav\""});
+    now += 0.05;
+    EXPECT_FALSE(audio().isEffectPlaying(rest.back()));
+    EXPECT_TRUE(audio().isEffectPlaying(first));
+    EXPECT_GE(audio().getEffectChannel(audio().playEffect("short.wav")), 0);
+
+    audio().pauseAllEffects();
+    now += 60;
+    EXPECT_TRUE(audio().isEffectPlaying(first));
+    audio().resumeAllEffects();
+    now += 2.9;
+    EXPECT_TRUE(audio().isEffectPlaying(first));
+    now += 0.1;
+    EXPECT_FALSE(audio().isEffectPlaying(first));
+    audio().followClock(nullptr);
+}
+
 TEST_F(AudioTest, AMissingFileGivesOneErrorLineAndASilentHandle) {
     uint32_t first = audio().playEffect("no_such_sound.mp3");
     uint32_t second = audio().playEffect("no_such_sound.mp3");

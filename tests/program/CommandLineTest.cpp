@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@ struct Outcome {
     int status = -1;  // exit status, or the signal that killed it
     std::string err;
     double seconds = 0;
+    long maxResidentKb = 0;
 };
 
 class ProgramTest : public ::testing::Test {
@@ -88,8 +90,9 @@ protected:
             return o;
         }
         int wstatus = 0;
+        rusage usage {};
         for (;;) {
-            pid_t done = ::waitpid(pid, &wstatus, WNOHANG);
+            pid_t done = ::wait4(pid, &wstatus, WNOHANG, &usage);
             if (done == pid) break;
             double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             if (elapsed > 60) {
@@ -105,6 +108,7 @@ protected:
         o.exited = WIFEXITED(wstatus);
         o.status = o.exited ? WEXITSTATUS(wstatus) : WTERMSIG(wstatus);
         o.err = readErr();
+        o.maxResidentKb = usage.ru_maxrss;
         return o;
     }
 
@@ -154,6 +158,62 @@ TEST_F(ProgramTest, AStopSignalEndsATourAtOnceWithTheConventionalStatus) {
         EXPECT_NE(o.err.find("day.tour: line 1: stopped"), std::string::npos) << o.err;
         EXPECT_LT(o.seconds, 20);
     }
+}
+
+// Reading the script never keeps a stop signal waiting (a FIFO nobody writes
+// to, a pipe that writes slowly) and never reads without end (/dev/zero).
+TEST_F(ProgramTest, AScriptIsReadWithinItsLimitAndAStopSignalEndsTheReadingAtOnce) {
+    Outcome endless = run({"--headless", "--script", "/dev/zero"});
+    EXPECT_TRUE(endless.exited);
+    EXPECT_EQ(endless.status, 2);
+    EXPECT_NE(endless.err.find("cannot read the script /dev/zero: it is larger than 16 MB"), std::string::npos)
+        << endless.err;
+    EXPECT_LT(endless.maxResidentKb, 512 * 1024);
+
+    const std::string fifo = m_dir + "script.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int slow[2];
+    ASSERT_EQ(::pipe(slow), 0);
+    ASSERT_EQ(::write(slow[1], "wait 1\n", 7), 7);  // and nothing more while it runs
+    struct Case {
+        std::string script;
+        int sig;
+    };
+    const Case cases[] = {
+        {fifo, SIGTERM}, {fifo, SIGINT}, {fifo, SIGHUP}, {"/dev/fd/" + std::to_string(slow[0]), SIGTERM}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script + " " + std::to_string(c.sig));
+        std::chrono::steady_clock::time_point sentAt;
+        bool sent = false;
+        Outcome o = run({"--headless", "--script", c.script}, {}, [&](pid_t pid, const std::string& err) {
+            if (!sent && err.find("Iphone5 is") != std::string::npos) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));  // reading by now
+                sent = ::kill(pid, c.sig) == 0;
+                sentAt = std::chrono::steady_clock::now();
+            }
+        });
+        ASSERT_TRUE(sent) << o.err;
+        EXPECT_TRUE(o.exited) << "killed by signal " << o.status;
+        EXPECT_EQ(o.status, 128 + c.sig) << o.err;
+        EXPECT_NE(o.err.find(": stopped while waiting for it"), std::string::npos) << o.err;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sentAt).count(), 1.0);
+    }
+    ::close(slow[0]);
+    ::close(slow[1]);
+}
+
+// A headless run's sound follows the game's time: the same tour gives the
+// same log, byte for byte, however fast the machine ran it.
+TEST_F(ProgramTest, TwoIdenticalHeadlessRunsPrintTheSameLog) {
+    std::string logs[2];
+    for (std::string& log : logs) {
+        Outcome o = run({"--headless", "--trace", "--clock", "10:10", "--seed", "7", "--writable", m_dir, "--script",
+                         TOYPHONE_SOURCE_DIR "/tours/memory.tour"});
+        ASSERT_TRUE(o.exited && o.status == 0) << o.err;
+        log = o.err;
+    }
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(logs[0].find("no free channel"), std::string::npos);
 }
 
 // As `toyphone --trace 2>&1 | head -c 200`: the reader goes, the run goes on.

@@ -384,15 +384,17 @@ TEST_F(Shell, BackKeyDuringAFadeIsNeverLost) {
 // Between a scene change and the step that makes it, a key waits for the
 // next scene instead of vanishing with the old one.
 TEST_F(Shell, AKeyBetweenTwoScenesReachesTheNextOne) {
-    show(Chat::createScene());
-    Director::getInstance()->replaceScene(Main_Level_1::createScene());
+    show(Main_Level_1::createScene());
+    Director::getInstance()->replaceScene(Chat::createScene());
+    clearLines();
     // Pressed again because nothing seemed to happen: it still counts once.
     back();
     back();
     EXPECT_TRUE(hostCalls().empty());
     frame();
-    EXPECT_EQ(runningScreen(), "Main_Level_1");
-    EXPECT_EQ(hostCalls(), std::vector<std::string>{"FinishApp"});
+    EXPECT_EQ(runningScreen(), "Splash_Screen");
+    EXPECT_EQ(countTraced("scene Chat"), 1);
+    EXPECT_EQ(countTraced("scene Splash_Screen"), 1);
 }
 
 // A touch the system takes away (a palm, an edge gesture) is no tap: no
@@ -543,6 +545,30 @@ TEST_F(Shell, HomeButtonGoesStraightHome) {
     frame();
     EXPECT_EQ(runningScreen(), "Main_Level_1");
     EXPECT_EQ(countTraced("scene Splash_Screen"), 0);
+}
+
+// The back key in the frame of the panel's home button (or of the splash
+// giving way) is that same way home: no question to leave a home screen
+// nobody has seen yet. Once it is shown, the back key asks.
+TEST_F(Shell, ABackKeyOnTheWayHomeDoesNotAskToLeave) {
+    show(Chat::createScene());
+    tapItem(5001);
+    step(0.6);
+    tapItem(5002);
+    back();
+    frame();
+    EXPECT_EQ(runningScreen(), "Main_Level_1");
+    EXPECT_TRUE(hostCalls().empty());
+
+    show(Splash_Screen::createScene());
+    step(0.69);
+    Director::getInstance()->replaceScene(Main_Level_1::createScene());
+    back();
+    frame();
+    EXPECT_EQ(runningScreen(), "Main_Level_1");
+    EXPECT_TRUE(hostCalls().empty());
+    back();
+    EXPECT_EQ(hostCalls(), std::vector<std::string>{"FinishApp"});
 }
 
 TEST_F(Shell, ShareSavesTheActivityWithoutPanelButtons) {

@@ -134,6 +134,15 @@ class Browser(Engine):
             raise ProtocolError(f"{method}: {answer['error'].get('message')}")
         return answer.get("result", {})
 
+    def events_so_far(self):
+        """The protocol's events that came since the last look, oldest first."""
+        events = []
+        while True:
+            try:
+                events.append(self.events.get_nowait())
+            except queue.Empty:
+                return events
+
     def page(self, method, **params):
         return self.call(method, session=self.session, **params)
 

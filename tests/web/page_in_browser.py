@@ -60,7 +60,7 @@ TALL_ICONS = [((220, 850.75), "Calling_Screen"), ((540, 850.75), "Chat"), (TALL_
 # the home screen offers them, the other pictures of those that pick one of
 # many, the grown-ups' screens, the music last.
 STREAM_ORDER = ["start", "home", "frame", "princess", "calls", "magic", "memory", "jigsaw", "colouring", "dressup",
-                "magic_more", "jigsaw_more", "grownups", "rest", "music"]
+                "photos", "magic_more", "jigsaw_more", "grownups", "rest", "music"]
 # A phone's line (bits a second, latency in ms), throttled by the browser.
 PHONE_LINE = (1.6e6, 150)
 
@@ -847,13 +847,8 @@ class PacksTest(PageTest):
                     deadline = time.monotonic() + timeout
                     while not browser.evaluate(until):
                         self.assertLess(time.monotonic(), deadline, f"waited for {until}")
-                        while True:
-                            try:
-                                event = browser.events.get_nowait()
-                            except queue.Empty:
-                                break
-                            if event.get("method") == "Fetch.requestPaused":
-                                held.append(event["params"])
+                        held.extend(e["params"] for e in browser.events_so_far()
+                                    if e.get("method") == "Fetch.requestPaused")
                         for request in [r for r in held if re.search(r"/data/(\w+)\.data", r["request"]["url"])
                                         .group(1) in passing]:
                             held.remove(request)
@@ -889,11 +884,7 @@ class Wire:
         self.cancelled = set()
 
     def packs(self):
-        while True:
-            try:
-                event = self.browser.events.get_nowait()
-            except queue.Empty:
-                break
+        for event in self.browser.events_so_far():
             params = event.get("params", {})
             if event.get("method") == "Network.requestWillBeSent":
                 m = re.search(r"/data/(\w+)\.data$", params["request"]["url"])
@@ -981,16 +972,13 @@ class LostTest(PageTest):
         """Waits for the expression, answering the paused requests for the pack meanwhile."""
         deadline = time.monotonic() + timeout
         while True:
-            while True:
-                try:
-                    event = browser.events.get_nowait()
-                except queue.Empty:
-                    break
+            for event in browser.events_so_far():
                 method = event.get("method", "")
                 if method.startswith("Network."):
                     self.network.append(event)
-                    if method == "Network.requestWillBeSent" and "/data/magic.data" in event["params"]["request"]["url"]:
-                        self.magic.add(event["params"]["requestId"])
+                    params = event["params"]
+                    if method == "Network.requestWillBeSent" and "/data/magic.data" in params["request"]["url"]:
+                        self.magic.add(params["requestId"])
                 if method != "Fetch.requestPaused":
                     continue
                 params = event["params"]

@@ -26,7 +26,6 @@ the frame time against is the benchmark BM_HomeScreenFrame
 import argparse
 import base64
 import json
-import queue
 import shutil
 import statistics
 import sys
@@ -122,11 +121,7 @@ def bytes_until(browser, until_ms):
     """Bytes the page received (as sent: compressed, with headers) until that
     time (ms since it was opened), from the network events so far."""
     opened, chunks, finished = None, {}, {}
-    while True:
-        try:
-            event = browser.events.get_nowait()
-        except queue.Empty:
-            break
+    for event in browser.events_so_far():
         method, params = event.get("method"), event.get("params", {})
         if method == "Network.requestWillBeSent" and opened is None:
             opened = params["timestamp"]
@@ -172,11 +167,7 @@ def told_after(url, page_dir, fault, line="slow", give_up=40):
         def answer_until(expression, seconds):
             deadline = time.monotonic() + seconds
             while time.monotonic() < deadline:
-                while True:
-                    try:
-                        event = browser.events.get_nowait()
-                    except queue.Empty:
-                        break
+                for event in browser.events_so_far():
                     if event.get("method") == "Fetch.requestPaused":
                         browser.page("Fetch.fulfillRequest", requestId=event["params"]["requestId"],
                                      responseCode=status, body=base64.b64encode(body).decode())
