@@ -345,8 +345,15 @@ class DrawingTest(PageTest):
         self.assertIn("cannot draw the game", text)
         self.assertIn("hardware acceleration", text)
         self.assertFalse(browser.evaluate("document.getElementById('loading').hidden"))
-        # Nothing else is fetched that could overwrite the message.
+        # Nothing else is fetched that could overwrite the message, nor any pack.
         self.assertFalse(browser.evaluate("[...document.scripts].some(s => /toyphone\\.js/.test(s.src))"))
+        self.assertEqual(browser.evaluate(
+            "performance.getEntriesByType('resource').map(e => e.name).filter(n => /\\.(data|wasm)$/.test(n))"), [])
+        # The words keep clear of the window's edges.
+        box = browser.evaluate("JSON.stringify(document.getElementById('status').getBoundingClientRect())")
+        box = json.loads(box)
+        self.assertGreaterEqual(box["left"], 16)
+        self.assertLessEqual(box["right"], 768 - 16)
 
 
 class OfflineTest(PageTest):
