@@ -1,5 +1,7 @@
 // The composition root: options, the host, the table of screens, the loop.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "activities/Screens.hpp"
@@ -33,13 +35,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "toyphone: %s\nTry 'toyphone --help'.\n", error.c_str());
         return 2;
     }
-    if (options.help) {
-        std::printf("Usage: toyphone [OPTION]...\nA pretend smartphone for young children.\n\n%s",
-                    eng::runOptionsHelp());
-        return 0;
-    }
-    if (options.version) {
-        std::printf("toyphone %s\n", TOYPHONE_VERSION);
+    if (options.help || options.version) {
+        if (options.help)
+            std::printf("Usage: toyphone [OPTION]...\nA pretend smartphone for young children.\n\n%s",
+                        eng::runOptionsHelp());
+        else
+            std::printf("toyphone %s\n", TOYPHONE_VERSION);
+        // Told, or said that it could not be: a full disk or a closed pipe is no success.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "toyphone: cannot write the %s: %s\n", options.help ? "help" : "version",
+                         std::strerror(errno));
+            return 1;
+        }
         return 0;
     }
 #ifdef __EMSCRIPTEN__

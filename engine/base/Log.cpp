@@ -1,5 +1,6 @@
 #include "engine/base/Log.hpp"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -79,6 +80,36 @@ void traceToStderr() {
 
 void setTraceClock(std::function<double()> clock) { traceClock() = std::move(clock); }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at text[i], or 0 (a lone
+// continuation byte, a cut or overlong sequence, a surrogate, beyond U+10FFFF).
+size_t utf8Length(const std::string& text, size_t i) {
+    const auto at = [&text](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    const unsigned c = at(i);
+    size_t length;
+    unsigned low = 0x80, high = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at(i + 1) < low || at(i + 1) > high) return 0;
+    for (size_t k = 2; k < length; ++k)
+        if (at(i + k) < 0x80 || at(i + k) > 0xBF) return 0;
+    return length;
+}
+
+}  // namespace
+
 std::string printable(const std::string& text) {
     std::string out;
     out.reserve(text.size());
@@ -87,17 +118,25 @@ std::string printable(const std::string& text) {
         std::snprintf(hex, sizeof hex, "\\x%02X", c);
         out += hex;
     };
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const unsigned char next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
-        if (c == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            escape(c);
-            escape(next);
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F)
+                escape(c);
+            else
+                out += static_cast<char>(c);
             ++i;
-        } else if (c < 0x20 || c == 0x7F) {
-            escape(c);
+            continue;
+        }
+        const size_t length = utf8Length(text, i);
+        // Bytes that are no UTF-8, and the C1 controls (U+0080..U+009F), are shown as their values.
+        const bool control = length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        if (length == 0 || control) {
+            for (size_t k = 0; k < std::max<size_t>(length, 1); ++k) escape(static_cast<unsigned char>(text[i + k]));
+            i += std::max<size_t>(length, 1);
         } else {
-            out += static_cast<char>(c);
+            out.append(text, i, length);
+            i += length;
         }
     }
     return out;

@@ -30,9 +30,10 @@ void traceToStderr();
 // Where trace() reads the engine time from (the director installs it).
 void setTraceClock(std::function<double()> clock);
 
-// text with its control characters (C0, DEL and UTF-8's C1) written as
-// \xHH, for messages that quote outside input: what they quote cannot steer
-// the terminal that shows them.
+// text with its control characters (C0, DEL and UTF-8's C1) and every byte
+// that is not part of well-formed UTF-8 written as \xHH, for messages that
+// quote outside input: what they quote cannot steer the terminal that shows
+// them, nor come out as mangled text.
 std::string printable(const std::string& text);
 
 }  // namespace eng

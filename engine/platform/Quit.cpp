@@ -40,8 +40,13 @@ void catchStopSignals() {
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
-    // A closed terminal ends a run as Ctrl+C does.
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+    // A closed terminal ends a run as Ctrl+C does. A signal the caller
+    // ignores (nohup, a shell's background job) stays ignored.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
     // A reader of the trace that stops early must not end the game: the
     // writes fail quietly instead.
     std::signal(SIGPIPE, SIG_IGN);

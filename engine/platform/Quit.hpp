@@ -10,7 +10,8 @@ void requestQuit();
 // True once requestQuit() was called.
 bool quitRequested();
 
-// From now on SIGINT, SIGTERM and SIGHUP only record their number; the
+// From now on SIGINT, SIGTERM and SIGHUP (those the caller does not
+// ignore) only record their number; the
 // loops and tours stop at their next step and the program exits with
 // 128 + signal. SIGPIPE is ignored: a write to a closed pipe just fails.
 void catchStopSignals();

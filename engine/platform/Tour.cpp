@@ -46,7 +46,9 @@ int framesFor(float seconds) { return static_cast<int>(std::lround(seconds / kFr
 }  // namespace
 
 bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std::string& error) {
-    std::istringstream in(text);
+    // The byte-order mark some editors put first is no part of the first command.
+    const char kByteOrderMark[] = "\xEF\xBB\xBF";
+    std::istringstream in(text.compare(0, 3, kByteOrderMark) == 0 ? text.substr(3) : text);
     std::string raw;
     int lineNo = 0;
     while (std::getline(in, raw)) {

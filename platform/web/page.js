@@ -110,7 +110,8 @@
   if (params.has('clock')) args.push('--clock', params.get('clock'));
   if (params.has('seed')) args.push('--seed', params.get('seed'));
   if (params.get('trace') === '1') args.push('--trace');
-  const tour = params.get('tour');
+  // An empty tour (a link cut short, "?tour=") plays as the page does without one.
+  const tour = params.get('tour') || null;
   if (tour !== null) args.push('--script', '/tour.txt');
   // A tour speaks English, as on the desktop, unless its address says otherwise.
   if (tour === null || params.has('lang')) args.push('--lang', lang);
@@ -1005,5 +1006,9 @@
     showFailure(text('noDrawing'));
     return;
   }
+  // Asked for only by a browser that can draw the game.
+  const early = document.createElement('link');
+  Object.assign(early, {rel: 'preload', href: 'data/start.data', as: 'fetch', crossOrigin: 'anonymous'});
+  document.head.appendChild(early);
   packList.then(loadFirstPack);
 })();

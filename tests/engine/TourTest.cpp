@@ -63,6 +63,11 @@ TEST(TourScript, ABadLineIsNamed) {
         // What a message quotes cannot steer the terminal.
         {"\x1b[2J 1\n", "line 1: unknown command '\\x1B[2J'"},
         {"back \x07\xc2\x9b\xc3\xa9\n", "line 1: unexpected '\\x07\\xC2\\x9B\xc3\xa9'"},
+        // Nor can bytes that are no UTF-8 (a lone byte, a cut or overlong sequence, a surrogate).
+        {"back \xff\xe2\x82 \xc0\xaf\xed\xa0\x80\xc3\n", "line 1: unexpected '\\xFF\\xE2\\x82'"},
+        {"back \xc0\xaf\xed\xa0\x80\xc3\n", "line 1: unexpected '\\xC0\\xAF\\xED\\xA0\\x80\\xC3'"},
+        // A mark inside a line is shown as what it is, not hidden.
+        {"wait 1\n\xef\xbb\xbfwait 1\n", "line 2: unknown command '\xef\xbb\xbfwait'"},
     };
     for (const auto& [text, message] : cases) {
         std::vector<TourCommand> commands;
@@ -76,6 +81,8 @@ TEST(TourScript, PointsJustOutsideTheFrameAndLongWaitsAreFine) {
     std::vector<TourCommand> commands;
     std::string error;
     EXPECT_TRUE(parseTour("tap -200 1300\nmove 10000 -10000\nwait 86400\n", commands, error)) << error;
+    // As an editor saves it: a byte-order mark first.
+    EXPECT_TRUE(parseTour("\xef\xbb\xbfwait 1\n", commands, error)) << error;
 }
 
 // Counts frames and asks to stop after a given number of them.

@@ -50,6 +50,11 @@ for f in usr/share/man/man6/toyphone.6.gz usr/share/icons/hicolor/256x256/apps/t
          usr/share/icons/hicolor/scalable/apps/toyphone.svg usr/share/doc/toyphone/copyright; do
   [ -f "$root/$f" ] || fail "not in the package: $f"
 done
+# The manual page tells a grown-up what the corner does.
+manual=$(MANWIDTH=200 man -l "$root/usr/share/man/man6/toyphone.6.gz" 2>/dev/null)
+for words in "The grown-ups' corner" "Play time" "goodnight screen"; do
+  printf '%s' "$manual" | grep -q "$words" || fail "the manual page says nothing of: $words"
+done
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2-2.0-0' || fail "the package does not depend on the libraries it links"
 dpkg-deb -f "$deb" Depends | grep -Eq '(^|, )libgl1(,|$)' || fail "the package does not depend on libgl1, which SDL opens"
 

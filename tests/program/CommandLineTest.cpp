@@ -57,7 +57,8 @@ protected:
     // called every 20 ms with the process id and the output so far; the run
     // is killed after 60 s.
     Outcome run(std::vector<std::string> args, const std::vector<std::string>& unset = {},
-                const std::function<void(pid_t, const std::string&)>& whileRunning = nullptr, int errFd = -1) {
+                const std::function<void(pid_t, const std::string&)>& whileRunning = nullptr, int errFd = -1,
+                const char* out = "/dev/null") {
         args.insert(args.begin(), TOYPHONE_PROGRAM);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
@@ -78,7 +79,7 @@ protected:
         else
             posix_spawn_file_actions_addopen(&actions, 2, (m_dir + "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                              0644);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY, 0);
         posix_spawn_file_actions_addchdir_np(&actions, m_dir.c_str());
         pid_t pid = 0;
         Outcome o;
@@ -214,6 +215,40 @@ TEST_F(ProgramTest, TwoIdenticalHeadlessRunsPrintTheSameLog) {
     }
     EXPECT_EQ(logs[0], logs[1]);
     EXPECT_EQ(logs[0].find("no free channel"), std::string::npos);
+}
+
+// Help and version that cannot be written are no success.
+TEST_F(ProgramTest, HelpAndVersionOnAFullOutputSaySoAndFail) {
+    for (const char* option : {"--help", "--version"}) {
+        Outcome o = run({option}, {}, nullptr, -1, "/dev/full");
+        EXPECT_TRUE(o.exited);
+        EXPECT_EQ(o.status, 1) << option;
+        EXPECT_NE(o.err.find("No space left on device"), std::string::npos) << o.err;
+        EXPECT_EQ(run({option}).status, 0);
+    }
+}
+
+// A stop signal the caller ignores (nohup, a shell's background job) stays
+// ignored; the others still end the run.
+TEST_F(ProgramTest, ASignalTheCallerIgnoresStaysIgnored) {
+    const std::string day = file("day.tour", "wait 80000\nwait 80000\n");
+    for (int ignored : {SIGINT, SIGHUP}) {
+        struct sigaction ignore {}, before {};
+        ignore.sa_handler = SIG_IGN;
+        ASSERT_EQ(::sigaction(ignored, &ignore, &before), 0);
+        int stage = 0;
+        Outcome o = run({"--headless", "--script", day, "--writable", m_dir}, {}, [&](pid_t pid, const std::string& err) {
+            if (stage == 0 && err.find("Iphone5 is") != std::string::npos && ::kill(pid, ignored) == 0) {
+                stage = 1;
+            } else if (stage > 0 && ++stage == 10) {  // 180 ms later, still running
+                ::kill(pid, SIGTERM);
+            }
+        });
+        ::sigaction(ignored, &before, nullptr);
+        EXPECT_GE(stage, 10) << "ended by an ignored signal " << ignored << ": " << o.err;
+        EXPECT_TRUE(o.exited);
+        EXPECT_EQ(o.status, 128 + SIGTERM);
+    }
 }
 
 // As `toyphone --trace 2>&1 | head -c 200`: the reader goes, the run goes on.

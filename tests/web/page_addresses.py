@@ -55,6 +55,12 @@ class AddressTest(unittest.TestCase):
                 self.assertIn("The page's address has a bad setting: " + reason, shown["text"])
                 self.assertFalse(shown["hidden"])
 
+    def test_an_empty_tour_plays_as_the_page_does_without_one(self):
+        browser = self.open("?tour=")
+        browser.wait_for("document.getElementById('loading').hidden", timeout=60)
+        self.assertFalse(browser.evaluate("toyphone.tourEnded"))
+        self.assertNotIn("--script", browser.evaluate("Module.arguments"))
+
     def test_a_tour_longer_than_a_request_line_plays_after_the_hash(self):
         # Comment lines make it long; the server takes request lines up to 64 kB.
         tour = "# a long tour\n" * 6000 + "wait 2\ntap 220 814\nwait 1\n"

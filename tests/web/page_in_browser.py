@@ -346,8 +346,15 @@ class DrawingTest(PageTest):
         self.assertIn("cannot draw the game", text)
         self.assertIn("hardware acceleration", text)
         self.assertFalse(browser.evaluate("document.getElementById('loading').hidden"))
-        # Nothing else is fetched that could overwrite the message.
+        # Nothing else is fetched that could overwrite the message, nor any pack.
         self.assertFalse(browser.evaluate("[...document.scripts].some(s => /toyphone\\.js/.test(s.src))"))
+        self.assertEqual(browser.evaluate(
+            "performance.getEntriesByType('resource').map(e => e.name).filter(n => /\\.(data|wasm)$/.test(n))"), [])
+        # The words keep clear of the window's edges.
+        box = browser.evaluate("JSON.stringify(document.getElementById('status').getBoundingClientRect())")
+        box = json.loads(box)
+        self.assertGreaterEqual(box["left"], 16)
+        self.assertLessEqual(box["right"], 768 - 16)
 
 
 class OfflineTest(PageTest):
@@ -530,6 +537,8 @@ class GateTest(PageTest):
         mark = self.lines(browser)
         self.click(browser, CORNER_MUSIC_HALF)
         self.wait_for_line(browser, r"music-volume 0\.175", after=mark)
+        # The browser plays the music at the mixer's own step of that volume.
+        self.assertEqual(browser.evaluate("Module.toyphoneMusic.gain.gain.value"), 22 / 128)
         self.key(browser, "Escape", 27)
         self.wait_for_line(browser, "scene Main_Level_1", after=mark)
         self.assertEqual(browser.evaluate("localStorage.length + sessionStorage.length"), 0)
@@ -593,13 +602,24 @@ class TouchTest(PageTest):
 
     def test_sound_waits_for_the_first_touch_and_pauses_while_the_tab_is_hidden(self):
         browser = self.open(768, 1024, flags=["--autoplay-policy=document-user-activation-required"])
-        # Count what the mixer hands to the browser, and how loud it is.
+        # Count what the mixer hands to the browser, and how loud it and the music are.
         browser.evaluate("""(() => {
             const node = Module.SDL2.audio.scriptProcessorNode, mix = node.onaudioprocess;
             window.audioBlocks = 0; window.audioPeak = 0;
             node.onaudioprocess = (e) => {
                 audioBlocks++; mix(e);
                 for (const v of e.outputBuffer.getChannelData(0)) audioPeak = Math.max(audioPeak, Math.abs(v));
+            };
+            window.musicPeak = () => {
+                const music = Module.toyphoneMusic;
+                if (!music || !music.gain) return 0;
+                if (!music.heard) {
+                    music.heard = music.ctx.createAnalyser();
+                    music.gain.connect(music.heard);
+                }
+                const samples = new Float32Array(music.heard.fftSize);
+                music.heard.getFloatTimeDomainData(samples);
+                return Math.max(...samples.map(Math.abs));
             };
         })()""")
         self.wait_for_line(browser, "scene Main_Level_1")
@@ -608,14 +628,28 @@ class TouchTest(PageTest):
             "JSON.stringify([Module.SDL2.audioContext.state, audioBlocks])"))
         self.assertEqual(state, ["suspended", 0], "nothing may be mixed (and so lost) before the first touch")
         self.touch(browser, (700, 100))
-        browser.wait_for("Module.SDL2.audioContext.state === 'running' && audioPeak > 0.01", timeout=5)
+        # The music, decoded by the browser, sounds through the game's audio context.
+        browser.wait_for("Module.SDL2.audioContext.state === 'running' && musicPeak() > 0.01", timeout=5)
+        self.assertTrue(browser.evaluate("Module.toyphoneMusic.ctx === Module.SDL2.audioContext && "
+                                         "Module.toyphoneMusic.buffer.duration > 30"))
+        # With no effect playing the mixer is not asked for samples; an effect brings it back, and it
+        # goes quiet again after.
+        browser.wait_for("Module.toyphoneMixerOn === false", timeout=5)
+        browser.evaluate("audioPeak = 0")
+        mark = self.lines(browser)
+        self.click(browser, (220, 814))
+        self.wait_for_line(browser, "effect-play", after=mark)
+        browser.wait_for("audioPeak > 0.01", timeout=5)
+        browser.wait_for("Module.toyphoneMixerOn === false", timeout=10)
 
         # Another tab in front hides the page: the game goes to the background until it is back.
         mark = self.lines(browser)
         other = browser.call("Target.createTarget", url="about:blank")["targetId"]
         paused = self.wait_for_line(browser, "music-pause", after=mark)
+        self.assertFalse(browser.evaluate("Boolean(Module.toyphoneMusic.source)"))
         browser.call("Target.closeTarget", targetId=other)
         self.wait_for_line(browser, "music-resume", after=paused)
+        browser.wait_for("Boolean(Module.toyphoneMusic.source)", timeout=5)
 
     def test_the_camera_downloads_the_picture_at_once(self):
         browser = self.open_colouring_book()
