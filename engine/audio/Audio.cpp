@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #endif
 
+#include "engine/audio/PageMusic.hpp"
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
 
@@ -73,6 +74,11 @@ Opened openDevice() {
     }
     Mix_AllocateChannels(Audio::kChannels);
     quietAlsa(false);
+#ifdef __EMSCRIPTEN__
+    // A page has no audio thread: the callback runs on the page's one thread.
+    Mix_ChannelFinished([](int) { pageMixerQuietSoon(); });
+    pageMixerQuietSoon();
+#endif
     o.open = true;
     return o;
 }
@@ -118,6 +124,8 @@ struct Audio::Impl {
     // nullptr marks a file that could not be decoded (logged once).
     std::unordered_map<std::string, Mix_Chunk*> chunks;
     Mix_Music* music = nullptr;
+    // The track plays through the page's own decoder (PageMusic), not the mixer.
+    bool pageMusic = false;
     MusicState musicState = MusicState::Stopped;
     float musicVolume = 1.f;
     float effectsVolume = 1.f;
@@ -175,20 +183,30 @@ struct Audio::Impl {
     }
 
     void freeMusic() {
+        if (pageMusic) pageMusicStop();
+        pageMusic = false;
         if (!music) return;
         Mix_HaltMusic();
         Mix_FreeMusic(music);
         music = nullptr;
     }
 
-    // Needs the device open.
-    void startMusic() {
+    // Needs the device open. notByPage: the mixer decodes it, not the page's browser.
+    void startMusic(bool notByPage = false) {
         freeMusic();
         musicState = MusicState::Stopped;
         missingMusic.clear();
         const std::string path = dataPath(musicFile);
         if (const char* odd = notAFile(path)) {
             log("audio: cannot play music \"%s\": %s", musicFile.c_str(), odd);
+            return;
+        }
+        // The page's browser decodes it where it can, at the mixer's own steps of volume.
+        if (!notByPage &&
+            pageMusicStart(path, musicLoop, static_cast<float>(mixerVolume(musicVolume)) / MIX_MAX_VOLUME)) {
+            pageMusic = true;
+            musicState = MusicState::Playing;
+            pageMixerQuietSoon();
             return;
         }
         // By what the file holds, not its name: the page's music is Ogg Vorbis under the MP3's name.
@@ -201,6 +219,7 @@ struct Audio::Impl {
             missingPaused = false;
             return;
         }
+        pageMixerOutput(true);
         if (Mix_PlayMusic(music, musicLoop ? -1 : 0) != 0) {
             log("audio: cannot play music \"%s\": %s", musicFile.c_str(), Mix_GetError());
             return;
@@ -212,6 +231,7 @@ struct Audio::Impl {
     int startEffect(uint32_t handle, const std::string& file, bool loop, float pan, float gain) {
         Mix_Chunk* loaded = chunk(file);
         if (!loaded) return -1;
+        pageMixerOutput(true);
         // On a followed clock the channels are free as that clock says, not as the device has played them.
         int wanted = -1;
         for (int c = 0; clock && c < kChannels && wanted < 0; ++c)
@@ -256,7 +276,10 @@ struct Audio::Impl {
             const bool paused = musicState == MusicState::Paused;
             startMusic();
             if (paused && musicState == MusicState::Playing) {
-                Mix_PauseMusic();
+                if (pageMusic)
+                    pageMusicPause();
+                else
+                    Mix_PauseMusic();
                 musicState = MusicState::Paused;
             }
         }
@@ -361,12 +384,33 @@ void Audio::retryMissingMusic() {
     if (paused) pauseBackgroundMusic();
 }
 
+void Audio::mixerMayBeQuiet() {
+    const Impl& a = *m_impl;
+    if (!a.open || Mix_Playing(-1) > 0 || (a.music && Mix_PlayingMusic())) return;
+    pageMixerOutput(false);
+}
+
+void Audio::musicNotDecoded() {
+    Impl& a = *m_impl;
+    if (!a.pageMusic || !a.open) return;
+    log("audio: the page cannot decode music \"%s\"; the game decodes it", a.musicFile.c_str());
+    const bool paused = a.musicState == Impl::MusicState::Paused;
+    a.startMusic(true);
+    if (paused && a.musicState == Impl::MusicState::Playing) {
+        Mix_PauseMusic();
+        a.musicState = Impl::MusicState::Paused;
+    }
+}
+
 void Audio::pauseBackgroundMusic() {
     Impl& a = *m_impl;
     trace("music-pause");
     a.missingPaused = true;
     if (a.musicState != Impl::MusicState::Playing) return;
-    if (a.open) Mix_PauseMusic();
+    if (a.pageMusic)
+        pageMusicPause();
+    else if (a.open)
+        Mix_PauseMusic();
     a.musicState = Impl::MusicState::Paused;
 }
 
@@ -375,7 +419,10 @@ void Audio::resumeBackgroundMusic() {
     trace("music-resume");
     a.missingPaused = false;
     if (a.musicState != Impl::MusicState::Paused) return;
-    if (a.open) Mix_ResumeMusic();
+    if (a.pageMusic)
+        pageMusicResume();
+    else if (a.open)
+        Mix_ResumeMusic();
     a.musicState = Impl::MusicState::Playing;
 }
 
@@ -383,6 +430,7 @@ void Audio::stopBackgroundMusic() {
     Impl& a = *m_impl;
     a.missingMusic.clear();
     if (a.open) a.freeMusic();
+    pageMixerQuietSoon();
     a.musicState = Impl::MusicState::Stopped;
 }
 
@@ -390,6 +438,7 @@ void Audio::setBackgroundMusicVolume(float volume) {
     Impl& a = *m_impl;
     a.musicVolume = std::clamp(volume, 0.f, 1.f);
     trace("music-volume %g", static_cast<double>(a.musicVolume));
+    if (a.pageMusic) pageMusicVolume(static_cast<float>(mixerVolume(a.musicVolume)) / MIX_MAX_VOLUME);
     if (a.open) Mix_VolumeMusic(mixerVolume(a.musicVolume));
 }
 
@@ -398,6 +447,7 @@ float Audio::getBackgroundMusicVolume() const { return m_impl->musicVolume; }
 bool Audio::isBackgroundMusicPlaying() const {
     const Impl& a = *m_impl;
     if (a.musicState != Impl::MusicState::Playing) return false;
+    if (a.pageMusic) return !pageMusicEnded();
     return !a.open || Mix_PlayingMusic();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Music and sound effects over SDL_mixer: one music track and up to
-// kChannels effects at a time. Files are bare asset names (dataPath).
+// kChannels effects at a time. Files are bare asset names (dataPath). On a
+// page the music goes to the browser's own decoder where it can decode it
+// (PageMusic.hpp), with the same volume steps.
 //
 // Every call is traced ("effect-play FILE id=N loop=0|1", "music-volume V",
 // ...) whether or not a device is open, so tests and tours see what the game
@@ -46,6 +48,12 @@ public:
     // could not be opened is tried again, unless another was asked for or the
     // music stopped since. Paused meanwhile, it starts paused.
     void retryMissingMusic();
+    // On a page: the browser could not decode the track after all, so the
+    // mixer plays it from where it was asked (PageMusic calls this).
+    void musicNotDecoded();
+    // On a page: the mixer may have nothing left to play; if so, it stops
+    // being asked for samples until an effect starts (PageMusic calls this).
+    void mixerMayBeQuiet();
     void pauseBackgroundMusic();
     void resumeBackgroundMusic();
     void stopBackgroundMusic();

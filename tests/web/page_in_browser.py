@@ -29,7 +29,8 @@ import engines  # noqa: E402
 import images  # noqa: E402
 import serve  # noqa: E402
 import tour_in_browser  # noqa: E402
-from browser import Browser, ProtocolError, screen_orientation  # noqa: E402
+from browser import (ELSEWHERE_FLAGS, Browser, ProtocolError, elsewhere,  # noqa: E402
+                     screen_orientation)
 
 ROOT = Path(__file__).resolve().parents[2]
 PAGE_DIR = None
@@ -538,6 +539,8 @@ class GateTest(PageTest):
         mark = self.lines(browser)
         self.click(browser, CORNER_MUSIC_HALF)
         self.wait_for_line(browser, r"music-volume 0\.175", after=mark)
+        # The browser plays the music at the mixer's own step of that volume.
+        self.assertEqual(browser.evaluate("Module.toyphoneMusic.gain.gain.value"), 22 / 128)
         self.key(browser, "Escape", 27)
         self.wait_for_line(browser, "scene Main_Level_1", after=mark)
         self.assertEqual(browser.evaluate("localStorage.length + sessionStorage.length"), 0)
@@ -601,13 +604,24 @@ class TouchTest(PageTest):
 
     def test_sound_waits_for_the_first_touch_and_pauses_while_the_tab_is_hidden(self):
         browser = self.open(768, 1024, flags=["--autoplay-policy=document-user-activation-required"])
-        # Count what the mixer hands to the browser, and how loud it is.
+        # Count what the mixer hands to the browser, and how loud it and the music are.
         browser.evaluate("""(() => {
             const node = Module.SDL2.audio.scriptProcessorNode, mix = node.onaudioprocess;
             window.audioBlocks = 0; window.audioPeak = 0;
             node.onaudioprocess = (e) => {
                 audioBlocks++; mix(e);
                 for (const v of e.outputBuffer.getChannelData(0)) audioPeak = Math.max(audioPeak, Math.abs(v));
+            };
+            window.musicPeak = () => {
+                const music = Module.toyphoneMusic;
+                if (!music || !music.gain) return 0;
+                if (!music.heard) {
+                    music.heard = music.ctx.createAnalyser();
+                    music.gain.connect(music.heard);
+                }
+                const samples = new Float32Array(music.heard.fftSize);
+                music.heard.getFloatTimeDomainData(samples);
+                return Math.max(...samples.map(Math.abs));
             };
         })()""")
         self.wait_for_line(browser, "scene Main_Level_1")
@@ -616,14 +630,28 @@ class TouchTest(PageTest):
             "JSON.stringify([Module.SDL2.audioContext.state, audioBlocks])"))
         self.assertEqual(state, ["suspended", 0], "nothing may be mixed (and so lost) before the first touch")
         self.touch(browser, (700, 100))
-        browser.wait_for("Module.SDL2.audioContext.state === 'running' && audioPeak > 0.01", timeout=5)
+        # The music, decoded by the browser, sounds through the game's audio context.
+        browser.wait_for("Module.SDL2.audioContext.state === 'running' && musicPeak() > 0.01", timeout=5)
+        self.assertTrue(browser.evaluate("Module.toyphoneMusic.ctx === Module.SDL2.audioContext && "
+                                         "Module.toyphoneMusic.buffer.duration > 30"))
+        # With no effect playing the mixer is not asked for samples; an effect brings it back, and it
+        # goes quiet again after.
+        browser.wait_for("Module.toyphoneMixerOn === false", timeout=5)
+        browser.evaluate("audioPeak = 0")
+        mark = self.lines(browser)
+        self.click(browser, (220, 814))
+        self.wait_for_line(browser, "effect-play", after=mark)
+        browser.wait_for("audioPeak > 0.01", timeout=5)
+        browser.wait_for("Module.toyphoneMixerOn === false", timeout=10)
 
         # Another tab in front hides the page: the game goes to the background until it is back.
         mark = self.lines(browser)
         other = browser.call("Target.createTarget", url="about:blank")["targetId"]
         paused = self.wait_for_line(browser, "music-pause", after=mark)
+        self.assertFalse(browser.evaluate("Boolean(Module.toyphoneMusic.source)"))
         browser.call("Target.closeTarget", targetId=other)
         self.wait_for_line(browser, "music-resume", after=paused)
+        browser.wait_for("Boolean(Module.toyphoneMusic.source)", timeout=5)
 
     def test_the_camera_downloads_the_picture_at_once(self):
         browser = self.open_colouring_book()
@@ -898,32 +926,54 @@ class LostTest(PageTest):
     def test_a_pack_cut_short(self):
         self.magic_comes(self.magic_lost(lambda pack: {"responseCode": 200, "body": pack[:len(pack) // 2]}))
 
+    @staticmethod
+    def damaged(pack):
+        """The pack with 64 bytes in its middle changed, its length kept."""
+        middle = len(pack) // 2
+        return {"responseCode": 200, "body": pack[:middle] + bytes(b ^ 0x5A for b in pack[middle:middle + 64]) +
+                pack[middle + 64:]}
+
     def test_a_damaged_pack(self):
-        def damaged(pack):
-            middle = len(pack) // 2
-            return {"responseCode": 200, "body": pack[:middle] + bytes(b ^ 0x5A for b in pack[middle:middle + 64]) +
-                    pack[middle + 64:]}
-        browser = self.magic_lost(damaged, network=True)
+        browser = self.magic_lost(self.damaged, network=True)
         self.magic_comes(browser)
         # Asked for again past any cache: the browser's cache may hold the damaged copy.
         sent = [e["params"]["headers"] for e in self.network
                 if e["method"] == "Network.requestWillBeSentExtraInfo" and e["params"]["requestId"] in self.magic]
         self.assertTrue(sent)
         self.assertTrue(all(h.get("Cache-Control") == "no-cache" for h in sent), sent)
+        # The browser's own SHA-256 served: the page's script one was not even asked for.
+        self.assertEqual(self.asked_for("sha256.js"), 0)
 
-    def magic_lost(self, answer, network=False):
+    def test_a_damaged_pack_on_a_page_that_is_no_secure_context(self):
+        browser = self.magic_lost(self.damaged, network=True, secure=False)
+        self.assertFalse(browser.evaluate("isSecureContext || Boolean(window.crypto && crypto.subtle)"))
+        self.magic_comes(browser)
+        # Every pack passes the page's own check, with its script SHA-256 fetched once.
+        count = len(json.loads((PAGE_DIR / "data" / "packs.json").read_text())["packs"])
+        self.serving(browser, f"toyphone.lines.filter(l => /^data: \\w+ in$/.test(l)).length === {count}", timeout=30)
+        damaged = [line for line in browser.evaluate("toyphone.lines") if "damaged" in line]
+        self.assertTrue(damaged)
+        self.assertEqual([line for line in damaged if "data/magic.data" not in line], [])
+        self.assertEqual(self.asked_for("sha256.js"), 1)
+
+    def asked_for(self, name):
+        """How often the page asked for that file of its own (Network enabled)."""
+        return sum(1 for e in self.network if e["method"] == "Network.requestWillBeSent" and
+                   e["params"]["request"]["url"].split("?")[0].endswith("/" + name))
+
+    def magic_lost(self, answer, network=False, secure=True):
         """A phone whose requests for the magic picture's pack get answer(pack's bytes), and
         whose child taps the magic picture: the page tells, and has not used the pack."""
         self.pack = (PAGE_DIR / "data" / "magic.data").read_bytes()
         self.answer = answer
         self.asked = []
         self.network, self.magic = [], set()
-        browser = Browser(**PHONE)
+        browser = Browser(**PHONE, extra_flags=() if secure else ELSEWHERE_FLAGS)
         self.addCleanup(browser.close)
         if network:
             browser.page("Network.enable")
         browser.page("Fetch.enable", patterns=[{"urlPattern": "*/data/magic.data*"}])
-        browser.page("Page.navigate", url=self.url + "?trace=1")
+        browser.page("Page.navigate", url=(self.url if secure else elsewhere(self.url)) + "?trace=1")
         self.serving(browser, "toyphone.lines.some(l => /scene Main_Level_1/.test(l))")
         self.serving(browser, "new Promise(ok => setTimeout(() => ok(true), 800))")  # the icons' glide
         tapped = browser.evaluate("performance.now()")
