@@ -28,13 +28,14 @@ PLAY="cmake g++ make pkg-config python3 gettext python3-polib \
   festival festvox-us-slt-hts libebur128-1 xdg-utils"
 # The package: dpkg-shlibdeps and dpkg-deb.
 DEB="dpkg-dev"
-# Tests, benchmarks, the JNI host, the browser edition (and the browsers it
-# is tested in: Chromium, Firefox, WebKitGTK), the fuzzers, the package
+# Tests, benchmarks, the JNI host, the browser edition (with the SHA-256 its
+# page loads where the browser has none, and the browsers it is tested in:
+# Chromium, Firefox, WebKitGTK), the fuzzers, the package
 # checks (a minimal Debian made by debootstrap), the Python check and the
 # virtual display of the window tools.
 TEST="libebur128-dev libgtest-dev libgmock-dev libbenchmark-dev libsfml-dev \
   openjdk-17-jdk-headless \
-  emscripten node-acorn chromium firefox-esr webkit2gtk-driver python3-websockets webp vorbis-tools brotli \
+  emscripten node-acorn libjs-jshash chromium firefox-esr webkit2gtk-driver python3-websockets webp vorbis-tools brotli \
   clang libclang-rt-14-dev \
   lintian desktop-file-utils appstream man-db debootstrap pyflakes3 \
   xvfb xauth xdotool x11-utils openbox"

@@ -62,14 +62,31 @@ function(toyphone_web_page target)
   # The page's own words in every language of the catalogue (po/).
   toyphone_words(page ${page}/words.js)
   list(APPEND outputs ${page}/words.js)
-  # The licences of the libraries compiled into the page and of the packed font.
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/licences.stamp
+  # The SHA-256 that checks the packs where the browser has none of its own
+  # (a page that is not a secure context), as Debian's libjs-jshash has it.
+  set(sha256 /usr/share/javascript/jshash/sha256.js)
+  set(sha256_licence /usr/share/doc/libjs-jshash/copyright)
+  if(NOT EXISTS ${sha256} OR NOT EXISTS ${sha256_licence})
+    message(FATAL_ERROR "${sha256} is missing: install Debian's libjs-jshash (sh tools/setup.sh)")
+  endif()
+  execute_process(COMMAND dpkg-query -W "-f=\${Version}" libjs-jshash OUTPUT_VARIABLE jshash_version)
+  add_custom_command(OUTPUT ${page}/sha256.js
+    COMMAND ${CMAKE_COMMAND} -E copy ${sha256} ${page}/sha256.js
+    DEPENDS ${sha256})
+  list(APPEND outputs ${page}/sha256.js)
+  # The licences of the libraries compiled into the page or beside it and of the packed font.
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/page-licences.stamp
     COMMAND ${CMAKE_COMMAND} -E copy_directory ${TOYPHONE_WEB_PREFIX}/share/toyphone-web/licences ${page}/licences
     COMMAND ${CMAKE_COMMAND} -E copy ${TOYPHONE_WEB_PREFIX}/share/toyphone-web/versions.txt ${page}/licences/versions.txt
+    COMMAND ${Python3_EXECUTABLE} -c "import sys; open(sys.argv[1], 'a').write(sys.argv[2] + '\\n')"
+            ${page}/licences/versions.txt "jshash ${jshash_version}"
+    COMMAND ${CMAKE_COMMAND} -E copy ${sha256_licence} ${page}/licences/jshash.copyright
     COMMAND ${CMAKE_COMMAND} -E copy ${TOYPHONE_DATA_DIR}/GOTHICI.LICENSE.txt ${page}/licences/GOTHICI.LICENSE.txt
-    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/licences.stamp
-    DEPENDS ${TOYPHONE_WEB_PREFIX}/share/toyphone-web/versions.txt ${CMAKE_BINARY_DIR}/assets/assets.stamp)
-  list(APPEND outputs ${CMAKE_BINARY_DIR}/licences.stamp)
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/page-licences.stamp
+    DEPENDS ${TOYPHONE_WEB_PREFIX}/share/toyphone-web/versions.txt ${CMAKE_BINARY_DIR}/assets/assets.stamp
+            ${sha256_licence}
+    VERBATIM)
+  list(APPEND outputs ${CMAKE_BINARY_DIR}/page-licences.stamp)
   # The data in packs, lighter pictures and sounds; they are kept between builds.
   add_custom_command(OUTPUT ${page}/data/packs.json
     COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/web/pack_data.py --data ${TOYPHONE_DATA_DIR}

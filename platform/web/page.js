@@ -88,6 +88,7 @@
     tourEnded: null,      // {ok, message} once a tour has ended
     hurried: [],          // the packs the game has asked for ahead of the others
     language: lang,       // the grown-ups' words are in this one
+    digestOf,             // (bytes) => a pack's SHA-256 in hex, as the page checks it
     resume() {            // the tour goes on after a shot
       toyphone.waitingShot = null;
       Module._toyphone_tour_resume();
@@ -489,12 +490,43 @@
     return bytes;
   }
 
-  // SHA-256 in hex; browsers give it only to secure pages (https, this computer).
+  // SHA-256 in hex. Browsers give crypto.subtle only to secure pages (https,
+  // this computer); a page served over plain http from another computer
+  // hashes with sha256.js (Debian's libjs-jshash) instead, fetched there only.
   async function digestOf(bytes) {
-    if (!(window.crypto && crypto.subtle)) return null;
-    const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
-    return [...digest].map((b) => b.toString(16).padStart(2, '0')).join('');
+    if (window.crypto && crypto.subtle) {
+      const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+      return [...digest].map((b) => b.toString(16).padStart(2, '0')).join('');
+    }
+    await hashScript();
+    // It hashes a string of one character a byte.
+    const chunks = [];
+    for (let i = 0; i < bytes.length; i += 8192) {
+      chunks.push(String.fromCharCode.apply(null, bytes.subarray(i, i + 8192)));
+    }
+    return window.rstr2hex(window.rstr_sha256(chunks.join('')));
   }
+
+  // Loaded once; asked for again by the next pack if it could not be had.
+  let hashScriptLoaded = null;
+  function hashScript() {
+    if (!hashScriptLoaded) {
+      hashScriptLoaded = new Promise((resolve, reject) => {
+        const script = document.createElement('script');
+        script.src = 'sha256.js';
+        script.onload = resolve;
+        script.onerror = () => {
+          script.remove();
+          hashScriptLoaded = null;
+          reject(new Error('sha256.js could not be had'));
+        };
+        document.head.appendChild(script);
+      });
+    }
+    return hashScriptLoaded;
+  }
+  // Beside the first pack, not after it.
+  if (!(window.crypto && crypto.subtle)) hashScript().catch(() => {});
 
   function startPack(pack) {
     const controller = new AbortController();

@@ -26,6 +26,18 @@ def find_chromium():
     return None
 
 
+# This computer under a name the browser does not take for it: a page served
+# from there over plain http is no secure context (no crypto.subtle, no
+# service worker), as one from another computer at home is. Browser flags,
+# and the page's address at 127.0.0.1 under that name.
+ELSEWHERE = "toyphone.test"
+ELSEWHERE_FLAGS = (f"--host-resolver-rules=MAP {ELSEWHERE} 127.0.0.1",)
+
+
+def elsewhere(url):
+    return url.replace("//127.0.0.1:", f"//{ELSEWHERE}:", 1)
+
+
 def screen_orientation(angle):
     """Emulation.setDeviceMetricsOverride's words for a phone turned by that angle (None: as it comes)."""
     if angle is None:

@@ -27,7 +27,8 @@ import engines  # noqa: E402
 import images  # noqa: E402
 import serve  # noqa: E402
 import tour_in_browser  # noqa: E402
-from browser import Browser, ProtocolError, screen_orientation  # noqa: E402
+from browser import (ELSEWHERE_FLAGS, Browser, ProtocolError, elsewhere,  # noqa: E402
+                     screen_orientation)
 
 ROOT = Path(__file__).resolve().parents[2]
 PAGE_DIR = None
@@ -923,32 +924,54 @@ class LostTest(PageTest):
     def test_a_pack_cut_short(self):
         self.magic_comes(self.magic_lost(lambda pack: {"responseCode": 200, "body": pack[:len(pack) // 2]}))
 
+    @staticmethod
+    def damaged(pack):
+        """The pack with 64 bytes in its middle changed, its length kept."""
+        middle = len(pack) // 2
+        return {"responseCode": 200, "body": pack[:middle] + bytes(b ^ 0x5A for b in pack[middle:middle + 64]) +
+                pack[middle + 64:]}
+
     def test_a_damaged_pack(self):
-        def damaged(pack):
-            middle = len(pack) // 2
-            return {"responseCode": 200, "body": pack[:middle] + bytes(b ^ 0x5A for b in pack[middle:middle + 64]) +
-                    pack[middle + 64:]}
-        browser = self.magic_lost(damaged, network=True)
+        browser = self.magic_lost(self.damaged, network=True)
         self.magic_comes(browser)
         # Asked for again past any cache: the browser's cache may hold the damaged copy.
         sent = [e["params"]["headers"] for e in self.network
                 if e["method"] == "Network.requestWillBeSentExtraInfo" and e["params"]["requestId"] in self.magic]
         self.assertTrue(sent)
         self.assertTrue(all(h.get("Cache-Control") == "no-cache" for h in sent), sent)
+        # The browser's own SHA-256 served: the page's script one was not even asked for.
+        self.assertEqual(self.asked_for("sha256.js"), 0)
 
-    def magic_lost(self, answer, network=False):
+    def test_a_damaged_pack_on_a_page_that_is_no_secure_context(self):
+        browser = self.magic_lost(self.damaged, network=True, secure=False)
+        self.assertFalse(browser.evaluate("isSecureContext || Boolean(window.crypto && crypto.subtle)"))
+        self.magic_comes(browser)
+        # Every pack passes the page's own check, with its script SHA-256 fetched once.
+        count = len(json.loads((PAGE_DIR / "data" / "packs.json").read_text())["packs"])
+        self.serving(browser, f"toyphone.lines.filter(l => /^data: \\w+ in$/.test(l)).length === {count}", timeout=30)
+        damaged = [line for line in browser.evaluate("toyphone.lines") if "damaged" in line]
+        self.assertTrue(damaged)
+        self.assertEqual([line for line in damaged if "data/magic.data" not in line], [])
+        self.assertEqual(self.asked_for("sha256.js"), 1)
+
+    def asked_for(self, name):
+        """How often the page asked for that file of its own (Network enabled)."""
+        return sum(1 for e in self.network if e["method"] == "Network.requestWillBeSent" and
+                   e["params"]["request"]["url"].split("?")[0].endswith("/" + name))
+
+    def magic_lost(self, answer, network=False, secure=True):
         """A phone whose requests for the magic picture's pack get answer(pack's bytes), and
         whose child taps the magic picture: the page tells, and has not used the pack."""
         self.pack = (PAGE_DIR / "data" / "magic.data").read_bytes()
         self.answer = answer
         self.asked = []
         self.network, self.magic = [], set()
-        browser = Browser(**PHONE)
+        browser = Browser(**PHONE, extra_flags=() if secure else ELSEWHERE_FLAGS)
         self.addCleanup(browser.close)
         if network:
             browser.page("Network.enable")
         browser.page("Fetch.enable", patterns=[{"urlPattern": "*/data/magic.data*"}])
-        browser.page("Page.navigate", url=self.url + "?trace=1")
+        browser.page("Page.navigate", url=(self.url if secure else elsewhere(self.url)) + "?trace=1")
         self.serving(browser, "toyphone.lines.some(l => /scene Main_Level_1/.test(l))")
         self.serving(browser, "new Promise(ok => setTimeout(() => ok(true), 800))")  # the icons' glide
         tapped = browser.evaluate("performance.now()")

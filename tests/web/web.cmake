@@ -72,6 +72,13 @@ foreach(engine firefox webkit)
   endforeach()
 endforeach()
 
+# The page's script SHA-256 against node's crypto.subtle, over the built page's packs.
+find_program(TOYPHONE_NODE NAMES node nodejs)
+if(TOYPHONE_NODE)
+  add_test(NAME web_page_digests COMMAND ${TOYPHONE_NODE} ${CMAKE_CURRENT_LIST_DIR}/page_digests_test.js ${web_build}/page)
+  set_tests_properties(web_page_digests PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 60)
+endif()
+
 add_test(NAME web_page_addresses
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/page_addresses.py --page ${web_build}/page)
 set_tests_properties(web_page_addresses PROPERTIES FIXTURES_REQUIRED web_page TIMEOUT 300)

@@ -21,7 +21,9 @@ silent), with the frames drawn a second; beside it the same for a bare WebGL
 canvas of the phone's size drawing a few pixels as often, which is what the
 headless browser takes to show a frame at all. The native figure to hold
 the frame time against is the benchmark BM_HomeScreenFrame
-(docs/benchmarks.md).
+(docs/benchmarks.md). "digest" times the page's check of the largest pack's
+SHA-256, with the browser's own and, on a page that is no secure context
+(this computer under another name), with the page's script one.
 """
 import argparse
 import base64
@@ -37,7 +39,7 @@ ROOT = Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "web"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import serve  # noqa: E402
-from browser import Browser, ProtocolError  # noqa: E402
+from browser import ELSEWHERE_FLAGS, Browser, ProtocolError, elsewhere  # noqa: E402
 
 PHONE = {"width": 390, "height": 844, "scale": 3, "mobile": True}
 LINES = {"slow": (1.6e6, 150), "fast": (10e6, 150), "slowest": (0.4e6, 400)}  # bits per second, latency in ms
@@ -323,16 +325,37 @@ def frame_times(url, frames):
         return json.loads(browser.evaluate("JSON.stringify(frameTimes)"))
 
 
+def digest_times(url, page_dir, secure, runs=20):
+    """The largest pack's name and what the page takes to check its digest
+    (ms: the first time, the median of runs): with the browser's SHA-256, or
+    on a page that is no secure context, with the page's own script."""
+    largest = max(json.loads((page_dir / "data" / "packs.json").read_text())["packs"], key=lambda p: p["size"])
+    with Browser(**PHONE, extra_flags=() if secure else ELSEWHERE_FLAGS) as browser:
+        browser.page("Page.navigate", url=(url if secure else elsewhere(url)) + "?trace=1")
+        browser.wait_for("window.toyphone && toyphone.lines.some(l => /scene Main_Level_1/.test(l))")
+        times = json.loads(browser.evaluate(f"""(async () => {{
+          const bytes = new Uint8Array(await (await fetch('data/{largest["file"]}')).arrayBuffer());
+          const times = [];
+          for (let i = 0; i < {runs}; i++) {{
+            const start = performance.now();
+            if (await toyphone.digestOf(bytes) !== {json.dumps(largest["sha256"])}) throw new Error('wrong digest');
+            times.push(performance.now() - start);
+          }}
+          return JSON.stringify(times);
+        }})()"""))
+    return largest, times[0], statistics.median(times)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("page_dir", nargs="?", type=Path, default=ROOT / "build" / "web" / "page")
     parser.add_argument("--loads", type=int, default=3, help="cold loads per line")
     parser.add_argument("--frames", type=int, default=600)
-    parser.add_argument("--only", choices=("sizes", "slow", "fast", "taps", "lost", "still", "frames"),
+    parser.add_argument("--only", choices=("sizes", "slow", "fast", "taps", "lost", "still", "frames", "digest"),
                         action="append")
     parser.add_argument("--icon", action="append", help="with taps: only these icons (calls, magic, ...)")
     args = parser.parse_args()
-    only = set(args.only or ("sizes", "slow", "fast", "taps", "lost", "still", "frames"))
+    only = set(args.only or ("sizes", "slow", "fast", "taps", "lost", "still", "frames", "digest"))
 
     if "sizes" in only:
         print("page size (bytes)              built     as sent")
@@ -387,6 +410,11 @@ def main():
                 values = times[key]
                 print(f"home screen frame, {what}: median {statistics.median(values):.2f} ms, "
                       f"mean {statistics.mean(values):.2f} ms ({len(values)} frames)")
+        if "digest" in only:
+            for secure, how in ((True, "the browser's SHA-256"), (False, "no secure context: the page's script")):
+                pack, first, median = digest_times(url, args.page_dir, secure)
+                print(f"the largest pack's digest ({pack['file']}, {pack['size']:,} bytes), {how}: "
+                      f"{first:.1f} ms the first time, median {median:.1f} ms")
     finally:
         server.shutdown()
         server.server_close()

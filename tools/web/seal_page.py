@@ -26,8 +26,9 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parents[2]
 ICON_SIZES = (192, 512)
 TOUCH_ICON_SIZE = 180
-# Not part of a build's set: the worker itself, the compressed copies and the licences (read online only).
-LEFT_OUT = ("sw.js", "licences/")
+# Not part of a build's set: the worker itself, the compressed copies, the licences (read online only)
+# and the SHA-256 of pages that are no secure context (which have no worker).
+LEFT_OUT = ("sw.js", "licences/", "sha256.js")
 # The page's list of packs, given the sizes as sent here.
 LISTING = "data/packs.json"
 
@@ -130,7 +131,7 @@ def main():
             sys.exit(f"{args.worker}: no {key} to fill in")
         worker = worker.replace(key, value)
     (args.page / "sw.js").write_text(worker)
-    compress(args.page, list(files) + ["sw.js"])
+    compress(args.page, list(files) + ["sw.js", "sha256.js"])
     print(f"page build {build}: {len(files)} files")
 
 
