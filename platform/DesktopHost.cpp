@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -19,12 +20,18 @@
 #include "engine/base/PendingFile.hpp"
 #include "engine/base/Words.hpp"
 #include "engine/platform/Quit.hpp"
+#include "engine/scene/Director.hpp"
+#include "engine/time/Scheduler.hpp"
 
 namespace {
 
 const char kSnapshot[] = "Image_Save.png";
-// How long a share waits for the opener to say it failed.
-constexpr int kOpenerVerdictMs = 1500;
+// How long after a share an opener's failure is still said to the grown-up
+// (an opener without a viewer gives up at once; one with a viewer may stay as
+// long as the viewer is open), and how often the game looks meanwhile.
+constexpr std::chrono::milliseconds kOpenerVerdict{1500};
+constexpr float kOpenerLookSeconds = 0.05f;
+const char kOpenerLookKey[] = "share-opener";
 
 // One line of user-dirs.dirs: XDG_PICTURES_DIR="$HOME/Pictures" or an absolute path.
 std::string picturesFromUserDirs(const std::string& file, const std::string& home) {
@@ -177,18 +184,21 @@ int spawnDetached(const std::vector<std::string>& args, int* ended) {
     return 0;
 }
 
-// Waits up to `ms` for the program behind `ended` (see spawnDetached): true
-// when it ended failing within that time (its exit status in *status, or -1
-// for a signal).
-bool failedWithin(int ended, int ms, int* status) {
+// The wait status the program behind `ended` (see spawnDetached) ended with,
+// if it has ended, without waiting: its exit status, -1 for a signal, or 0
+// when its watcher died first and nobody can tell.
+bool endedWith(int ended, int* status) {
     pollfd watch{ended, POLLIN, 0};
     int ready;
-    while ((ready = ::poll(&watch, 1, ms)) < 0 && errno == EINTR) {
+    while ((ready = ::poll(&watch, 1, 0)) < 0 && errno == EINTR) {
     }
+    if (ready == 0) return false;
     int wait = 0;
-    if (ready <= 0 || !readAll(ended, &wait, sizeof wait)) return false;
-    *status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-    return *status != 0;
+    if (ready < 0 || !readAll(ended, &wait, sizeof wait))
+        *status = 0;
+    else
+        *status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    return true;
 }
 
 // Whether path holds what this copy of the game saved there last (true when it saved none).
@@ -213,7 +223,7 @@ DesktopHost::DesktopHost(Hooks hooks)
 
 DesktopHost::~DesktopHost() {
     if (m_guardsClose) eng::setCloseHandler(nullptr);
-    if (m_opener >= 0) ::close(m_opener);
+    forgetOpener();
 }
 
 void DesktopHost::guardWindowClose() {
@@ -324,16 +334,37 @@ void DesktopHost::askGrownUp(const char* purpose, std::function<void()> onPass) 
     if (pass && onPass) onPass();
 }
 
-bool DesktopHost::openerRunning() {
-    if (m_opener < 0) return false;
-    pollfd watch{m_opener, POLLIN, 0};
-    int ready;
-    while ((ready = ::poll(&watch, 1, 0)) < 0 && errno == EINTR) {
-    }
-    if (ready == 0) return true;
-    ::close(m_opener);
+void DesktopHost::watchOpener(bool watch) {
+    eng::Scheduler* scheduler = eng::Director::getInstance()->getScheduler();
+    if (watch)
+        scheduler->schedule([this](float) { lookAtOpener(); }, this, kOpenerLookSeconds, eng::kRepeatForever, 0.f,
+                            false, kOpenerLookKey);
+    else
+        scheduler->unschedule(kOpenerLookKey, this);
+    m_watching = watch;
+}
+
+void DesktopHost::forgetOpener() {
+    watchOpener(false);
+    if (m_opener >= 0) ::close(m_opener);
     m_opener = -1;
-    return false;
+}
+
+DesktopHost::Opener DesktopHost::lookAtOpener() {
+    if (m_opener < 0) return Opener::Idle;
+    int status = 0;
+    if (!endedWith(m_opener, &status)) {
+        // Past its moment it is only followed to keep one viewer at a time.
+        if (m_watching && std::chrono::steady_clock::now() >= m_verdictDue) watchOpener(false);
+        return Opener::Running;
+    }
+    const bool tell = m_watching && status != 0;
+    forgetOpener();
+    if (!tell) return Opener::Idle;
+    eng::log("share: %s could not open %s (exit status %d)", m_hooks.opener.c_str(),
+             eng::writablePath(kSnapshot).c_str(), status);
+    m_gate.tell(eng::GrownUpGate::sharingFailed());
+    return Opener::Failed;
 }
 
 bool DesktopHost::openForSharing() {
@@ -342,10 +373,14 @@ bool DesktopHost::openForSharing() {
         eng::log("share: nothing to open, %s: %s", picture.c_str(), std::strerror(errno));
         return false;
     }
-    // Taps on share while the last viewer is still on its way (or open) must not pile up windows.
-    if (openerRunning()) {
-        eng::log("share: %s is still busy with the last picture", m_hooks.opener.c_str());
-        return false;
+    // Taps on share while the last viewer is still on its way (or open) must
+    // not pile up windows; one whose failure is only now seen is told instead.
+    switch (lookAtOpener()) {
+        case Opener::Running:
+            eng::log("share: %s is still busy with the last picture", m_hooks.opener.c_str());
+            return false;
+        case Opener::Failed: return false;
+        case Opener::Idle: break;
     }
     const eng::GrownUpGate::Answer answer = m_gate.ask("show the picture outside Toyphone", m_random);
     if (answer != eng::GrownUpGate::Answer::Pass) {
@@ -365,16 +400,9 @@ bool DesktopHost::openForSharing() {
         m_gate.tell(eng::GrownUpGate::sharingFailed());
         return false;
     }
-    // An opener that finds no viewer gives up at once; one that found one may
-    // stay as long as the viewer is open.
-    int status = 0;
-    if (failedWithin(m_opener, kOpenerVerdictMs, &status)) {
-        ::close(m_opener);
-        m_opener = -1;
-        eng::log("share: %s could not open %s (exit status %d)", m_hooks.opener.c_str(), picture.c_str(), status);
-        m_gate.tell(eng::GrownUpGate::sharingFailed());
-        return false;
-    }
+    // Its verdict is awaited while the game goes on.
+    m_verdictDue = std::chrono::steady_clock::now() + kOpenerVerdict;
+    watchOpener(true);
     eng::log("share: opened %s with %s", picture.c_str(), m_hooks.opener.c_str());
     return true;
 }

@@ -2,6 +2,7 @@
 // The host on a Linux desktop: a grown-up gate in front of leaving and
 // sharing, the photo album in the user's pictures folder, sharing through
 // the desktop's opener.
+#include <chrono>
 #include <functional>
 #include <random>
 #include <string>
@@ -54,10 +55,12 @@ public:
     // is passed; true if so.
     bool confirmExit();
     // Behind the grown-up gate, starts the opener on the writable
-    // "Image_Save.png" without waiting for its viewer; false (logged) when
-    // the picture is missing, the gate is not passed, the opener of the last
-    // share is still running, or the opener cannot start or gives up within
-    // a moment (these two are said in the gate's box too).
+    // "Image_Save.png" without waiting for it; false (logged) when the
+    // picture is missing, the gate is not passed, the opener of the last
+    // share is still running (or its failure is seen only now) or the opener
+    // cannot start. An opener that gives up within a moment is seen by the
+    // director's scheduler while the game goes on; every failure is logged
+    // and said in the gate's box.
     bool openForSharing();
 
     // XDG_PICTURES_DIR of $XDG_CONFIG_HOME/user-dirs.dirs (default
@@ -66,13 +69,22 @@ public:
     static std::string picturesDir();
 
 private:
-    // Whether the opener started by the last share is still running.
-    bool openerRunning();
+    enum class Opener { Idle, Running, Failed };
+    // Looks, without waiting, at the opener started by the last share; a
+    // failure seen while it is watched is logged and told (Failed).
+    Opener lookAtOpener();
+    // Whether the scheduler looks at the opener every moment.
+    void watchOpener(bool watch);
+    // Stops following the opener (it keeps running, adopted by init).
+    void forgetOpener();
 
     Hooks m_hooks;
     eng::GrownUpGate m_gate;
     std::mt19937 m_random;
     // Becomes readable when the last opener has ended (see spawnDetached); -1 when none is followed.
     int m_opener = -1;
+    // Until then a failure of the opener is told; watched meanwhile.
+    std::chrono::steady_clock::time_point m_verdictDue;
+    bool m_watching = false;
     bool m_guardsClose = false;
 };

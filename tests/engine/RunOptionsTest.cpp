@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,7 +111,31 @@ TEST(CommandLine, WindowOptionsAndCombinationsThatCannotWork) {
     // One line per option, each option of the parser listed.
     const std::string help = "\n" + std::string(runOptionsHelp());
     for (const char* option : {"--fullscreen", "--size", "--headless", "--script", "--trace", "--clock", "--seed",
-                               "--writable", "--help", "--version"}) {
+                               "--writable", "--skip-frames", "--lang", "--help", "--version"}) {
         EXPECT_NE(help.find(std::string("\n  ") + option + " "), std::string::npos) << option;
     }
+}
+
+// The manual page's OPTIONS are the options --help lists, no more, no fewer.
+TEST(CommandLine, TheManualPageListsTheOptionsOfTheHelp) {
+    std::set<std::string> helped, manual;
+    const std::string help = runOptionsHelp();
+    const std::regex helpLine(R"((?:^|\n)  (--[a-z-]+))");
+    for (std::sregex_iterator m(help.begin(), help.end(), helpLine), end; m != end; ++m) helped.insert((*m)[1]);
+
+    std::ifstream in(TOYPHONE_SOURCE_DIR "/main/toyphone.6");
+    ASSERT_TRUE(in);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string page = text.str();
+    const size_t from = page.find("\n.SH OPTIONS\n");
+    ASSERT_NE(from, std::string::npos);
+    const std::string options = page.substr(from, page.find("\n.SH ", from + 1) - from);
+    // Each entry is a .TP whose tag line names the option: ".B \-\-help", ".BI \-\-lang " LANG"".
+    const std::regex entry(R"(\n\.TP\n\.BI? \\-\\-([a-z\\-]+))");
+    for (std::sregex_iterator m(options.begin(), options.end(), entry), end; m != end; ++m)
+        manual.insert("--" + std::regex_replace((*m)[1].str(), std::regex(R"(\\-)"), "-"));
+
+    EXPECT_GE(helped.size(), 12u);
+    EXPECT_EQ(manual, helped);
 }

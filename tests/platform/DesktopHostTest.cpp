@@ -21,6 +21,7 @@
 #include "engine/base/Words.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/PngRead.hpp"
+#include "engine/scene/Director.hpp"
 #include "platform/DesktopHost.hpp"
 #include "support/GateReader.hpp"
 
@@ -34,6 +35,12 @@ std::string readFile(const std::string& path) {
 }
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// A shell script that may be run.
+void writeScript(const std::string& path, const std::string& body) {
+    writeFile(path, "#!/bin/sh\n" + body);
+    ::chmod(path.c_str(), 0755);
+}
 
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
@@ -365,9 +372,8 @@ TEST_F(DesktopHostTest, ShareHandsThePictureToTheOpenerWithoutAShell) {
     writeFile(m_snapshot, "picture");
     const std::string received = m_root + "/opened";
     const std::string opener = m_root + "/opener";
-    writeFile(opener, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + received + ".part' && mv '" + received +
-                          ".part' '" + received + "'\n");
-    ::chmod(opener.c_str(), 0755);
+    writeScript(opener, "printf '%s\\n' \"$#\" \"$1\" > '" + received + ".part' && mv '" + received + ".part' '" +
+                            received + "'\n");
     GateScript script;
     DesktopHost host(script.hooks(opener));
     LogCapture log;
@@ -386,9 +392,7 @@ TEST_F(DesktopHostTest, ShareStopsAtTheGateAndOpensOneViewerAtATime) {
     // An opener that stays until it is let go, like a viewer that takes its time to come up.
     const std::string calls = m_root + "/calls", letGo = m_root + "/let-go";
     const std::string opener = m_root + "/slow-opener";
-    writeFile(opener, "#!/bin/sh\necho opened >> '" + calls + "'\nwhile [ ! -e '" + letGo +
-                          "' ]; do sleep 0.02; done\n");
-    ::chmod(opener.c_str(), 0755);
+    writeScript(opener, "echo opened >> '" + calls + "'\nwhile [ ! -e '" + letGo + "' ]; do sleep 0.02; done\n");
     GateScript script;
     DesktopHost host(script.hooks(opener));
     auto opened = [&] {
@@ -443,24 +447,37 @@ TEST_F(DesktopHostTest, ShareStopsAtTheGateAndOpensOneViewerAtATime) {
     expectNoChildren();
 }
 
-// A failure after the gate is said to the grown-up who passed it, in the same box.
+// Steps the game's frames, as the loop does, until `done` or a few seconds have passed.
+template <class Done>
+void playUntil(Done done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+        eng::Director::getInstance()->step(1.f / 60.f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+int openDescriptors() { return filesIn("/proc/self/fd"); }
+
+// A failure after the gate is said to the grown-up who passed it, in the same
+// box: at once when the opener cannot start, in the frames that follow when
+// it gives up.
 TEST_F(DesktopHostTest, ShareFailuresAreLoggedNotFatalAndToldOnScreenAfterTheGate) {
     struct Case {
         bool picture;
         std::string opener;   // "@/" stands for the test's folder
+        bool started;         // the share returns true: the failure comes later
         std::string logLine;  // "@" stands for the snapshot's path
         bool told;
     };
     // An opener that looks for a viewer and finds none, as xdg-open on a bare system.
-    writeFile(m_root + "/no-viewer", "#!/bin/sh\necho \"no method available for opening '$1'\" >&2\nexit 3\n");
-    ::chmod((m_root + "/no-viewer").c_str(), 0755);
+    writeScript(m_root + "/no-viewer", "echo \"no method available for opening '$1'\" >&2\nexit 3\n");
     const Case cases[] = {
-        {true, "toyphone-no-such-opener", "share: cannot start toyphone-no-such-opener: No such file or directory",
-         true},
-        {true, "/dev/null", "share: cannot start /dev/null: Permission denied", true},
-        {true, "@/no-viewer", "share: @/no-viewer could not open @ (exit status 3)", true},
-        {true, "/bin/false", "share: /bin/false could not open @ (exit status 1)", true},
-        {false, "/bin/true", "share: nothing to open, @: No such file or directory", false},
+        {true, "toyphone-no-such-opener", false,
+         "share: cannot start toyphone-no-such-opener: No such file or directory", true},
+        {true, "/dev/null", false, "share: cannot start /dev/null: Permission denied", true},
+        {true, "@/no-viewer", true, "share: @/no-viewer could not open @ (exit status 3)", true},
+        {true, "/bin/false", true, "share: /bin/false could not open @ (exit status 1)", true},
+        {false, "/bin/true", false, "share: nothing to open, @: No such file or directory", false},
     };
     auto fill = [this](std::string text) {
         for (size_t at; (at = text.find("@/")) != std::string::npos;) text.replace(at, 1, m_root);
@@ -474,14 +491,92 @@ TEST_F(DesktopHostTest, ShareFailuresAreLoggedNotFatalAndToldOnScreenAfterTheGat
         GateScript script;
         DesktopHost host(script.hooks(fill(c.opener)));
         LogCapture log;
-        EXPECT_FALSE(host.openForSharing());
-        EXPECT_EQ(log.lines, std::vector<std::string>{fill(c.logLine)});
+        EXPECT_EQ(host.openForSharing(), c.started);
+        if (c.started) playUntil([&] { return script.boxes > eng::GrownUpGate::kPresses; });
+        std::vector<std::string> lines{fill(c.logLine)};
+        if (c.started) lines.insert(lines.begin(), fill("share: opened @ with " + c.opener));
+        EXPECT_EQ(log.lines, lines);
         EXPECT_EQ(script.boxes, c.told ? eng::GrownUpGate::kPresses + 1 : 0);
         if (c.told) {
             EXPECT_EQ(script.lastMessage, eng::GrownUpGate::sharingFailed());
         }
         expectNoChildren();
     }
+}
+
+// The opener's verdict is awaited while the game goes on: the share returns
+// before it, frames keep coming, another tap on share is answered (busy), and
+// the failure is told when it comes; a failure seen only at the next share is
+// told then. A host gone meanwhile leaves no descriptor and no look behind.
+TEST_F(DesktopHostTest, AShareAwaitsTheOpenerWithoutHoldingTheGame) {
+    writeFile(m_snapshot, "picture");
+    const std::string letGo = m_root + "/let-go", ended = m_root + "/ended";
+    const std::string opener = m_root + "/slow-failing-opener";
+    writeScript(opener, "while [ ! -e '" + letGo + "' ]; do sleep 0.01; done\ntouch '" + ended + "'\nexit 3\n");
+    const std::string busy = "share: " + opener + " is still busy with the last picture";
+    const std::string failed = "share: " + opener + " could not open " + m_snapshot + " (exit status 3)";
+    const int descriptors = openDescriptors();
+    {
+        GateScript script;
+        DesktopHost host(script.hooks(opener));
+        ASSERT_TRUE(host.openForSharing());
+        EXPECT_EQ(script.boxes, eng::GrownUpGate::kPresses);
+        const double before = eng::Director::getInstance()->getTime();
+        for (int i = 0; i < 30; ++i) eng::Director::getInstance()->step(1.f / 60.f);
+        EXPECT_GT(eng::Director::getInstance()->getTime(), before + 0.4);
+        {
+            LogCapture log;
+            EXPECT_FALSE(host.openForSharing());
+            EXPECT_EQ(log.lines, std::vector<std::string>{busy});
+        }
+        EXPECT_EQ(script.boxes, eng::GrownUpGate::kPresses);
+
+        LogCapture log;
+        writeFile(letGo, "");
+        playUntil([&] { return script.boxes > eng::GrownUpGate::kPresses; });
+        EXPECT_EQ(script.boxes, eng::GrownUpGate::kPresses + 1);
+        EXPECT_EQ(script.lastMessage, eng::GrownUpGate::sharingFailed());
+        EXPECT_EQ(log.lines, std::vector<std::string>{failed});
+    }
+    {
+        // No frame between: the next tap on share finds the failure and tells it, asking nothing.
+        ::unlink(letGo.c_str());
+        GateScript script;
+        DesktopHost host(script.hooks(opener));
+        ASSERT_TRUE(host.openForSharing());
+        writeFile(letGo, "");
+        LogCapture log;
+        bool shared = true;
+        for (int i = 0; i < 400 && script.boxes == eng::GrownUpGate::kPresses; ++i) {
+            log.lines.clear();
+            shared = host.openForSharing();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_FALSE(shared);
+        EXPECT_EQ(log.lines, std::vector<std::string>{failed});
+        EXPECT_EQ(script.boxes, eng::GrownUpGate::kPresses + 1);
+        EXPECT_EQ(script.lastMessage, eng::GrownUpGate::sharingFailed());
+    }
+    {
+        // Gone while the opener is still at work: its failure tells nobody.
+        ::unlink(letGo.c_str());
+        ::unlink(ended.c_str());
+        GateScript script;
+        {
+            DesktopHost host(script.hooks(opener));
+            ASSERT_TRUE(host.openForSharing());
+        }
+        EXPECT_EQ(openDescriptors(), descriptors);
+        writeFile(letGo, "");
+        LogCapture log;
+        for (int i = 0; i < 400 && !exists(ended); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 60; ++i) eng::Director::getInstance()->step(1.f / 60.f);
+        EXPECT_TRUE(exists(ended));
+        EXPECT_TRUE(log.lines.empty());
+        EXPECT_EQ(script.boxes, eng::GrownUpGate::kPresses);
+    }
+    EXPECT_EQ(openDescriptors(), descriptors);
+    expectNoChildren();
 }
 
 TEST_F(DesktopHostTest, UnknownMethodsAreNotFound) {

@@ -5,11 +5,16 @@
 #include <algorithm>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
+#include <thread>
 
 #include "activities/calls/Calling_Screen.hpp"
 #include "activities/calls/Chat.hpp"
@@ -22,6 +27,7 @@
 #include "app/Activities.hpp"
 #include "app/GameApp.hpp"
 #include "app/Globals.hpp"
+#include "engine/platform/Dialog.hpp"
 #include "engine/widgets/Button.hpp"
 #include "engine/widgets/MenuItemImage.hpp"
 #include "engine/widgets/ScrollView.hpp"
@@ -35,6 +41,9 @@
 #include "shell/Main_Level_1.hpp"
 #include "shell/SettingPanel.hpp"
 #include "shell/Splash_Screen.hpp"
+#include "platform/DesktopHost.hpp"
+#include "platform/Host.hpp"
+#include "support/GateReader.hpp"
 #include "support/ScreenHarness.hpp"
 
 using namespace eng;
@@ -604,6 +613,50 @@ TEST_F(Shell, ShareSavesTheActivityWithoutPanelButtons) {
     }
     EXPECT_GT(opaque, 768 * 1024 / 2);
     EXPECT_LT(differing, 200);
+}
+
+// On the desktop the picture's opener is awaited while the child plays on:
+// the panel answers, the child may go home, and the opener's failure is
+// still told to the grown-up when it comes.
+TEST_F(Shell, ShareOnTheDesktopLetsTheChildPlayOnWhileTheOpenerIsAwaited) {
+    const std::string letGo = scratchDir + "/let-go", opener = scratchDir + "/slow-failing-opener";
+    ::unlink(letGo.c_str());
+    std::ofstream(opener) << "#!/bin/sh\nwhile [ ! -e '" << letGo << "' ]; do sleep 0.01; done\nexit 3\n";
+    ::chmod(opener.c_str(), 0755);
+    std::vector<std::string> boxes;
+    DesktopHost::Hooks hooks;
+    hooks.opener = opener;
+    hooks.quit = [] {};
+    hooks.choose = [&](const std::string&, const std::string& message, const std::vector<std::string>& buttons, int) {
+        boxes.push_back(message);
+        return buttons.size() == 1 ? 0 : gate_reader::answer(message, buttons);
+    };
+    host = nullptr;
+    setHost(std::make_unique<DesktopHost>(hooks));
+
+    show(Chat::createScene());
+    tapItem(5001);
+    step(0.6);
+    tapItem(5005);
+    EXPECT_EQ(boxes.size(), size_t(GrownUpGate::kPresses));
+    EXPECT_TRUE(logged("share: opened " + writablePath("Image_Save.png") + " with " + opener));
+    step(0.5);
+    tapItem(5003);
+    EXPECT_TRUE(isSoundOnOff);
+    tapItem(5002);
+    frame();
+    EXPECT_EQ(runningScreen(), "Main_Level_1");
+
+    std::ofstream(letGo).flush();
+    for (int i = 0; i < 400 && boxes.size() == size_t(GrownUpGate::kPresses); ++i) {
+        frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(boxes.size(), size_t(GrownUpGate::kPresses) + 1);
+    EXPECT_EQ(boxes.back(), GrownUpGate::sharingFailed());
+    EXPECT_TRUE(logged("share: " + opener + " could not open " + writablePath("Image_Save.png") + " (exit status 3)"));
+    EXPECT_EQ(runningScreen(), "Main_Level_1");
+    ::unlink(letGo.c_str());
 }
 
 TEST_F(Shell, AFailedSnapshotIsNotShared) {
