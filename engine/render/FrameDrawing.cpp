@@ -117,17 +117,18 @@ void drawBackdrop(State& s, const FrameRecord& record, const PixelRect& area) {
     applyTarget(s);
 }
 
-// Whether opaque pictures of the frame cover every pixel of the pass.
-bool coveredWhole(const FramePlan& plan, const PixelRect& pass) {
+// What of the pass no opaque picture of the frame covers: a few
+// rectangles, or the whole pass when they would be many.
+std::vector<PixelRect> uncovered(const FramePlan& plan, const PixelRect& pass) {
     std::vector<PixelRect> left{pass}, next;
     for (const FramePlan::Cover& c : plan.covers) {
         next.clear();
         for (const PixelRect& r : left) subtract(r, c.rect, next);
         left.swap(next);
-        if (left.empty()) return true;
-        if (left.size() > kMaxFragments) return false;
+        if (left.empty()) break;
+        if (left.size() > kMaxFragments) return {pass};
     }
-    return false;
+    return left;
 }
 
 }  // namespace
@@ -141,20 +142,24 @@ void drawPlannedFrame(State& s, const FrameRecord& record, const FramePlan& plan
     const bool everything = areas.empty();
     if (everything) passes.push_back(whole);
     for (const PixelRect& pass : passes) {
-        setScissor(s, everything, pass);
-        // Everything is cleared, bands beside the frame included; a part
-        // needs no clearing where opaque pictures cover all of it. The
-        // backdrop goes where the clear would show.
-        const bool open = !coveredWhole(plan, pass);
-        if (everything || open) clearTarget(s, record.clearColor);
+        // Everything is cleared, bands beside the frame included; a part is
+        // cleared only where no opaque picture covers it, and the backdrop
+        // goes only there (and on the bands).
+        const std::vector<PixelRect> open = uncovered(plan, pass);
         if (everything) {
+            setScissor(s, true, pass);
+            clearTarget(s, record.clearColor);
             std::vector<PixelRect> bands;
             subtract(record.screenArea(), whole, bands);
-            if (open) bands.push_back(whole);
             for (const PixelRect& band : bands) drawBackdrop(s, record, band);
-        } else if (open) {
-            drawBackdrop(s, record, pass);
+        } else {
+            for (const PixelRect& r : open) {
+                setScissor(s, false, r);
+                clearTarget(s, record.clearColor);
+            }
         }
+        for (const PixelRect& r : open) drawBackdrop(s, record, r);
+        setScissor(s, everything, pass);
         for (size_t i = 0; i < record.items.size(); ++i) {
             const DrawItem& item = record.items[i];
             const bool clipped = item.clip >= 0;

@@ -315,37 +315,48 @@ TEST_F(Calling, ALongNumberKeepsToItsLineAndShowsItsNewestDigits) {
     EXPECT_EQ(display->getString().back(), '#');
 }
 
-TEST_F(Calling, ARingingFrameFillsAtMostTwoWindowAreasAndNeedsNoClear) {
-    open();
-    step(10.1);
-    ASSERT_TRUE(ringing());
-    Renderer& r = Renderer::instance();
-    const Image before = r.readPixels(768, 1024);
-    // Whatever the framebuffer held, the frames come out the same: nothing
-    // under the opaque backdrop needed clearing.
-    r.beginFrame(768, 1024, 768, 1024, Color4F(1, 0, 1, 1));
-    r.endFrame();
-    FramePacer pacer(1.0 / 60.0);
-    r.countFill(true);
-    const double window = 768.0 * 1024.0;
-    double most = 0.0;
-    for (int i = 0; i < 60; ++i) {
-        step(1.0 / 60.0);
-        ASSERT_TRUE(pacer.compose()) << i;
-        const FillCount& fill = r.fillThisFrame();
-        EXPECT_EQ(fill.screenCleared, 0.0) << i;
-        // The first frame draws the layers' pictures too.
-        if (i > 0) most = std::max(most, fill.screen() + fill.targetPixels + fill.targetCleared);
+TEST_F(Calling, ARingingFrameFillsAtMostTwoWindowAreasAndClearsOnlyWhatNothingCovers) {
+    // The usual frame, and a tall one whose layout leaves strips of the
+    // frame open (there the backdrop shows, and only there).
+    const struct {
+        int width, height;
+        double mostCleared;
+    } frames[] = {{768, 1024, 0.0}, {472, 1024, 0.1}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(std::to_string(f.width) + "x" + std::to_string(f.height));
+        setFrame(f.width, f.height);
+        open();
+        step(10.1);
+        ASSERT_TRUE(ringing());
+        Renderer& r = Renderer::instance();
+        const Image before = r.readPixels(f.width, f.height);
+        // Whatever the framebuffer held, the frames come out the same: nothing
+        // that opaque pictures cover needed clearing.
+        r.beginFrame(f.width, f.height, static_cast<float>(f.width), static_cast<float>(f.height),
+                     Color4F(1, 0, 1, 1));
+        r.endFrame();
+        FramePacer pacer(1.0 / 60.0);
+        r.countFill(true);
+        const double window = static_cast<double>(f.width) * f.height;
+        double most = 0.0;
+        for (int i = 0; i < 60; ++i) {
+            step(1.0 / 60.0);
+            ASSERT_TRUE(pacer.compose()) << i;
+            const FillCount& fill = r.fillThisFrame();
+            EXPECT_LE(fill.screenCleared, f.mostCleared * window) << i;
+            // The first frame draws the layers' pictures too.
+            if (i > 0) most = std::max(most, fill.screen() + fill.targetPixels + fill.targetCleared);
+        }
+        r.countFill(false);
+        const Image composed = r.readPixels(f.width, f.height);
+        Director::getInstance()->drawScene();
+        EXPECT_EQ(composed.rgba, r.readPixels(f.width, f.height).rgba);
+        EXPECT_NE(composed.rgba, before.rgba);
+        // The backdrop where the turned phone leaves it, the phone's picture once,
+        // the breathing caller and the name over it.
+        EXPECT_GT(most, 1.0 * window);
+        EXPECT_LE(most, 2.0 * window);
     }
-    r.countFill(false);
-    const Image composed = r.readPixels(768, 1024);
-    Director::getInstance()->drawScene();
-    EXPECT_EQ(composed.rgba, r.readPixels(768, 1024).rgba);
-    EXPECT_NE(composed.rgba, before.rgba);
-    // The backdrop where the turned phone leaves it, the phone's picture once,
-    // the breathing caller and the name over it.
-    EXPECT_GT(most, 1.0 * window);
-    EXPECT_LE(most, 2.0 * window);
 }
 
 TEST_F(Calling, AFrameItsBackdropPictureCoversDrawsNoSoftBackdrop) {
