@@ -302,9 +302,9 @@ class Builder:
                    "XCF", "XPM", "XV"]
         self.cmake("sdl2_image", tree, [
             "-DSDL2IMAGE_SAMPLES=OFF", "-DSDL2IMAGE_VENDORED=OFF", "-DSDL2IMAGE_DEPS_SHARED=OFF",
-            # The same decoder as the desktop: libpng; and WebP, the page's pictures, by libwebp.
-            "-DSDL2IMAGE_BACKEND_STB=OFF", "-DSDL2IMAGE_PNG=ON", "-DSDL2IMAGE_PNG_SHARED=OFF",
-            f"-DPNG_LIBRARY={self.prefix}/lib/libpng16.a", f"-DPNG_PNG_INCLUDE_DIR={self.prefix}/include",
+            # Only WebP, the page's pictures, by libwebp: the page reads no PNG
+            # (libpng only writes the photo it offers).
+            "-DSDL2IMAGE_BACKEND_STB=OFF", "-DSDL2IMAGE_PNG=OFF",
             "-DSDL2IMAGE_WEBP=ON", "-DSDL2IMAGE_WEBP_SHARED=OFF",
             f"-Dwebp_LIBRARY={self.prefix}/lib/libwebpdecoder.a", f"-Dwebp_INCLUDE_PATH={self.prefix}/include",
             *[f"-DSDL2IMAGE_{f}=OFF" for f in formats]])
