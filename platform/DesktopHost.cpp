@@ -201,15 +201,6 @@ bool endedWith(int ended, int* status) {
     return true;
 }
 
-// Whether path holds what this copy of the game saved there last (true when it saved none).
-bool holdsOwnCopy(const std::string& path) {
-    const int own = eng::ownCopy(path);
-    if (own < 0) return true;
-    struct stat kept {}, named {};
-    return ::fstat(own, &kept) == 0 && ::stat(path.c_str(), &named) == 0 && kept.st_dev == named.st_dev &&
-           kept.st_ino == named.st_ino;
-}
-
 }  // namespace
 
 DesktopHost::DesktopHost() : DesktopHost(Hooks{}) {}
@@ -390,7 +381,7 @@ bool DesktopHost::openForSharing() {
         return false;
     }
     // The viewer opens the file by its name: only while it still holds this copy's picture.
-    if (!holdsOwnCopy(picture)) {
+    if (!eng::holdsOwnCopy(picture)) {
         eng::log("share: %s holds the picture of another copy of Toyphone now, not sharing", picture.c_str());
         return false;
     }

@@ -1,7 +1,5 @@
 #include "activities/drawing/Magic_Draw.hpp"
 
-#include "engine/platform/DataPacks.hpp"
-
 #include <cstdio>
 
 #include "activities/drawing/BrushStroke.hpp"

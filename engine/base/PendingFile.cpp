@@ -57,6 +57,13 @@ int ownCopy(const std::string& path) {
     return at == ownCopies().end() ? -1 : at->second;
 }
 
+bool holdsOwnCopy(const std::string& path) {
+    const int own = ownCopy(path);
+    if (own < 0) return true;
+    struct stat kept {}, named {};
+    return ::fstat(own, &kept) == 0 && ::stat(path.c_str(), &named) == 0 && sameFile(kept, named);
+}
+
 PendingFile::~PendingFile() {
     if (!m_path.empty()) ::unlink(m_path.c_str());
     close();

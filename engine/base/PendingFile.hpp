@@ -47,6 +47,8 @@ private:
 // not change what it holds. A descriptor that stays this module's (read it
 // with pread, never close it), or -1 when this program put nothing there.
 int ownCopy(const std::string& path);
+// Whether path still names that file (true when this program put nothing there).
+bool holdsOwnCopy(const std::string& path);
 
 // Removes the files named "<stem>.XXXXXX" that no writer holds any more:
 // what a writer that was killed while writing left behind. Each removal is

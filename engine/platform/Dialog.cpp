@@ -13,6 +13,7 @@
 #include "engine/base/Words.hpp"
 #include "engine/platform/Quit.hpp"
 #include "engine/render/Image.hpp"
+#include "engine/render/PngRead.hpp"
 
 namespace eng {
 
@@ -336,11 +337,7 @@ bool drawChoice(const std::string& file, const std::string& message, const std::
             Image image;
             image.width = surface->w;
             image.height = surface->h;
-            image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-            for (int y = 0; y < image.height; ++y)
-                std::memcpy(image.rgba.data() + static_cast<size_t>(y) * image.width * 4,
-                            static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch,
-                            static_cast<size_t>(image.width) * 4);
+            packedRows(surface, image.rgba);
             // The box is opaque; what the renderer left in alpha means nothing.
             for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
             saved = savePng(file, image);

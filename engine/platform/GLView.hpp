@@ -3,7 +3,8 @@
 // frame size, with a GLES2 context, and the design resolution (exact fit:
 // the design area is stretched along x and y independently to the frame).
 // A window of another shape than the frame shows the frame letterboxed:
-// as large as fits, centred, with black bands, never stretched.
+// as large as fits, centred, with bands beside it, never stretched (the
+// renderer fills them with the scene's backdrop, Backdrop.hpp).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -3,7 +3,6 @@
 #include <SDL_opengles2.h>
 
 #include <algorithm>
-#include <cmath>
 
 #include "engine/base/Ref.hpp"
 #include "engine/render/Renderer.hpp"
@@ -102,14 +101,9 @@ void chooseBackdrop(FrameRecord& record) {
         // Only an upright quad: bottom-left to bottom-right along x.
         if (v[0].y != v[1].y || v[0].x != v[2].x) continue;
         // Where the picture lies on screen, without the item's margin.
-        const float sx = static_cast<float>(record.pixelWidth) / record.worldWidth;
-        const float sy = static_cast<float>(record.pixelHeight) / record.worldHeight;
-        const Rect world = boxOf(item.quad);
-        const int x0 = record.originX + static_cast<int>(std::lround(world.getMinX() * sx));
-        const int y0 = record.originY + static_cast<int>(std::lround(world.getMinY() * sy));
-        const int x1 = record.originX + static_cast<int>(std::lround(world.getMaxX() * sx));
-        const int y1 = record.originY + static_cast<int>(std::lround(world.getMaxY() * sy));
-        b.box = PixelRect{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+        b.box = pixelRectOf(record, boxOf(item.quad));
+        b.box.w = std::max(1, b.box.w);
+        b.box.h = std::max(1, b.box.h);
         b.colour = dimmed(255, 255, 255, 255);
         // Without bands, a picture over all of the frame leaves nowhere for
         // the backdrop to show: its soft picture is not made (it would cost a

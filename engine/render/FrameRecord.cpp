@@ -68,6 +68,16 @@ double areaInside(const Vec2 corners[4], const PixelRect& clip) {
     return std::fabs(twice) / 2.0;
 }
 
+PixelRect pixelRectOf(const PixelMapping& m, const Rect& world) {
+    const float sx = static_cast<float>(m.pixelWidth) / m.worldWidth;
+    const float sy = static_cast<float>(m.pixelHeight) / m.worldHeight;
+    const int x0 = m.originX + static_cast<int>(std::lround(world.getMinX() * sx));
+    const int y0 = m.originY + static_cast<int>(std::lround(world.getMinY() * sy));
+    const int x1 = m.originX + static_cast<int>(std::lround(world.getMaxX() * sx));
+    const int y1 = m.originY + static_cast<int>(std::lround(world.getMaxY() * sy));
+    return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 Rect boxOf(const Quad& q) {
     float x0 = q.v[0].x, x1 = x0, y0 = q.v[0].y, y1 = y0;
     for (const QuadVertex& v : q.v) {

@@ -64,6 +64,9 @@ struct PixelMapping {
     float worldWidth = 1.f;
     float worldHeight = 1.f;
 };
+// The framebuffer pixels a world rectangle covers on the mapping, its
+// corners rounded to the nearest pixel (as scissors are).
+PixelRect pixelRectOf(const PixelMapping& mapping, const Rect& world);
 
 // What the screen shows where the scene draws nothing: beside a letterboxed
 // frame, and where a scene leaves part of the frame open. A soft picture

@@ -2,9 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-#include <png.h>
 #ifdef TOYPHONE_WEBP
 #include <webp/decode.h>
+#else
+#include <png.h>
 #endif
 
 #include <cerrno>
@@ -21,8 +22,14 @@ namespace {
 
 // Decoding a picture takes several copies of its pixels: a few bytes of file
 // can declare gigabytes of them, so the size is checked before decoding.
-constexpr png_uint_32 kLargestSide = 4096;
+constexpr unsigned kLargestSide = 4096;
 
+std::string tooLarge(unsigned width, unsigned height) {
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+           std::to_string(kLargestSide) + " on a side";
+}
+
+#ifndef TOYPHONE_WEBP
 // What libpng made of a file's header: the size it declares, and its
 // message when it refused it.
 struct Header {
@@ -66,6 +73,7 @@ bool readHeader(FILE* file, Header& header) {
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -79,42 +87,35 @@ bool checkDeclaredSize(const std::string& path, std::string& why, int& width, in
         why = std::strerror(errno);
         return false;
     }
-    png_byte signature[8] = {};
 #ifdef TOYPHONE_WEBP
-    // The page's pictures are WebP under the same names: libwebp reads the
-    // size from the first 30 bytes.
+    // The page's pictures are WebP under the same names (and the page reads
+    // no other): libwebp reads the size from the first 30 bytes.
     uint8_t header[32] = {};
     const size_t got = std::fread(header, 1, sizeof header, file.get());
-    if (got >= 12 && std::memcmp(header, "RIFF", 4) == 0 && std::memcmp(header + 8, "WEBP", 4) == 0) {
-        if (!WebPGetInfo(header, got, &width, &height)) {
-            why = "a broken WebP header";
-            return false;
-        }
-        if (width > static_cast<int>(kLargestSide) || height > static_cast<int>(kLargestSide)) {
-            why = std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
-                  std::to_string(kLargestSide) + " on a side";
-            return false;
-        }
-        return true;
-    }
-    std::memcpy(signature, header, sizeof signature);
-    if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0 ||
-        std::fseek(file.get(), sizeof signature, SEEK_SET) != 0) {
-        why = "not a PNG picture";
+    if (got < 12 || std::memcmp(header, "RIFF", 4) != 0 || std::memcmp(header + 8, "WEBP", 4) != 0) {
+        why = "not a WebP picture";
         return false;
     }
+    if (!WebPGetInfo(header, got, &width, &height)) {
+        why = "a broken WebP header";
+        return false;
+    }
+    if (width > static_cast<int>(kLargestSide) || height > static_cast<int>(kLargestSide)) {
+        why = tooLarge(static_cast<unsigned>(width), static_cast<unsigned>(height));
+        return false;
+    }
+    return true;
 #else
+    png_byte signature[8] = {};
     if (std::fread(signature, 1, sizeof signature, file.get()) != sizeof signature ||
         png_sig_cmp(signature, 0, sizeof signature) != 0) {
         why = "not a PNG picture";
         return false;
     }
-#endif
     Header declared;
     if (!readHeader(file.get(), declared)) {
         if (declared.width > kLargestSide || declared.height > kLargestSide)
-            why = std::to_string(declared.width) + " x " + std::to_string(declared.height) + " pixels, more than " +
-                  std::to_string(kLargestSide) + " on a side";
+            why = tooLarge(declared.width, declared.height);
         else
             why = declared.error[0] ? declared.error : "a broken PNG header";
         return false;
@@ -122,6 +123,7 @@ bool checkDeclaredSize(const std::string& path, std::string& why, int& width, in
     width = static_cast<int>(declared.width);
     height = static_cast<int>(declared.height);
     return true;
+#endif
 }
 
 SDL_Surface* loadPremultipliedSurface(const std::string& path) {

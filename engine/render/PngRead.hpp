@@ -2,9 +2,9 @@
 // Reading PNG files for textures: premultiplied RGBA rows (top to bottom).
 // Decoding a picture takes several copies of its pixels and a few bytes of
 // file can declare gigabytes of them, so the size is checked before
-// decoding: other files than PNG (and, on the page, WebP), and pictures that
-// declare more than 4096 pixels on a side, are refused before anything is
-// decoded.
+// decoding: other files than PNG (on the page: than WebP, its only
+// pictures), and pictures that declare more than 4096 pixels on a side, are
+// refused before anything is decoded.
 #include <cstdint>
 #include <string>
 #include <vector>

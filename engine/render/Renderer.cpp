@@ -22,18 +22,6 @@ bool pixelExactOn(const Target& t, const Texture& texture, const Quad& q) {
                         static_cast<float>(t.pixelHeight) / t.worldHeight);
 }
 
-// The framebuffer pixels a world rectangle covers (rounded as scissors are;
-// scissor boxes are in framebuffer pixels, so they carry the target's origin).
-PixelRect pixelRectOf(const Target& t, const Rect& world) {
-    const float sx = static_cast<float>(t.pixelWidth) / t.worldWidth;
-    const float sy = static_cast<float>(t.pixelHeight) / t.worldHeight;
-    const int x0 = t.originX + static_cast<int>(std::lround(world.getMinX() * sx));
-    const int y0 = t.originY + static_cast<int>(std::lround(world.getMinY() * sy));
-    const int x1 = t.originX + static_cast<int>(std::lround(world.getMaxX() * sx));
-    const int y1 = t.originY + static_cast<int>(std::lround(world.getMaxY() * sy));
-    return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
 // A target of width x height pixels whose world is its pixels.
 PixelMapping pixelForPixel(int width, int height) {
     PixelMapping m;

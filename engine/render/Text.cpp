@@ -89,13 +89,7 @@ SDL_Surface* renderByLetters(TTF_Font* f, const std::string& text) {
     std::vector<Letter> letters;
     const SDL_Color white{255, 255, 255, 255};
     int pen = 0, width = 0;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        uint32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + k < text.size(); ++k)
-            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        i += static_cast<size_t>(length);
+    for (const uint32_t point : codePoints(text)) {
         int minx = 0, advance = 0;
         if (TTF_GlyphMetrics32(f, point, &minx, nullptr, nullptr, nullptr, &advance) != 0) continue;
         SDL_Surface* glyph = point == ' ' ? nullptr : TTF_RenderGlyph32_Blended(f, point, white);
@@ -195,6 +189,20 @@ Texture* renderText(const std::string& text, const TextStyle& style, Size& outSi
     Texture* texture = Texture::createFromPixels(boxW, boxH, pixels.data());
     if (texture) outSize = Size(static_cast<float>(boxW), static_cast<float>(boxH));
     return texture;
+}
+
+std::vector<uint32_t> codePoints(const std::string& text) {
+    std::vector<uint32_t> points;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        uint32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += static_cast<size_t>(length);
+        points.push_back(point);
+    }
+    return points;
 }
 
 float textAscent(const TextStyle& style) {

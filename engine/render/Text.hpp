@@ -1,6 +1,8 @@
 #pragma once
 // Text rasterised from TrueType files into textures (what labels show).
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Math.hpp"
 
@@ -36,5 +38,7 @@ Texture* renderText(const std::string& text, const TextStyle& style, Size& outSi
 // How far below the top of a line of text its baseline lies, in pixels (0
 // for a font that cannot be opened).
 float textAscent(const TextStyle& style);
+// The code points of UTF-8 text, one for each character the font is asked to draw.
+std::vector<uint32_t> codePoints(const std::string& text);
 
 }  // namespace eng

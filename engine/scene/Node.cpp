@@ -1,9 +1,9 @@
 #include "engine/scene/Node.hpp"
 
-#include <cxxabi.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "engine/scene/Director.hpp"
@@ -274,14 +274,32 @@ void Node::visitWith(Renderer& renderer, const Affine& world) {
 
 void Node::draw(Renderer&, const Affine&) {}
 
-std::string Node::className() const {
-    const char* mangled = typeid(*this).name();
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    std::string name = (status == 0 && demangled) ? demangled : mangled;
-    std::free(demangled);
-    size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
+namespace {
+
+// A class's own name from its type's name as the C++ ABI of GCC and clang
+// mangles it: "14Calling_Screen", "N3eng5SceneE". Only names made of plain
+// identifiers are read, which every screen's is; any other (a template's, a
+// local class's) stays as the compiler spells it. The runtime's demangler
+// would read them all, but it weighs more on the page than the rest of the
+// C++ runtime.
+std::string ownName(const char* mangled) {
+    const char* p = mangled;
+    const bool nested = *p == 'N';
+    if (nested) ++p;
+    std::string last;
+    do {
+        if (!std::isdigit(static_cast<unsigned char>(*p))) return mangled;
+        char* end = nullptr;
+        const unsigned long length = std::strtoul(p, &end, 10);
+        if (length == 0 || std::strlen(end) < length) return mangled;
+        last.assign(end, length);
+        p = end + length;
+    } while (nested && *p != 'E');
+    return std::strcmp(p, nested ? "E" : "") == 0 ? last : mangled;
 }
+
+}  // namespace
+
+std::string Node::className() const { return ownName(typeid(*this).name()); }
 
 }  // namespace eng

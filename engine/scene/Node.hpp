@@ -126,7 +126,8 @@ public:
     // The drawing of visit, with the node's world transform given.
     void visitWith(Renderer& renderer, const Affine& world);
 
-    // Class name of the object, without namespace ("Splash_Screen").
+    // Class name of the object, without namespace or enclosing class
+    // ("Splash_Screen"); a template's or a local class's as the compiler spells it.
     std::string className() const;
     // Increases with every addChild anywhere; orders siblings of equal z.
     uint64_t arrivalOrder() const { return m_arrival; }

@@ -8,6 +8,8 @@
 #include "engine/scene/EventDispatcher.hpp"
 #include "engine/time/Actions.hpp"
 
+#include <typeinfo>
+
 using namespace eng;
 
 namespace {
@@ -36,6 +38,12 @@ private:
     int* m_alive = nullptr;
 };
 
+struct Outer {
+    class Inner : public Node {};
+};
+template <int N>
+class Numbered : public Node {};
+
 Node* sized(float w, float h) {
     Node* n = Node::create();
     n->setContentSize(Size(w, h));
@@ -61,6 +69,16 @@ TEST_F(NodeTest, ChildrenSortByZThenArrival) {
     b->setLocalZOrder(9);
     const std::vector<Node*> after = {d, a, c, b};
     EXPECT_EQ(parent->getChildren(), after);
+}
+
+TEST_F(NodeTest, ClassNameIsTheClassOwnName) {
+    int alive = 0;
+    const RefPtr<Node> probe(Probe::create(&alive));
+    EXPECT_EQ(probe->className(), "Probe");
+    EXPECT_EQ(RefPtr<Node>(Scene::create())->className(), "Scene");
+    EXPECT_EQ(Outer::Inner().className(), "Inner");
+    const Numbered<2> numbered;
+    EXPECT_EQ(numbered.className(), typeid(numbered).name());
 }
 
 TEST_F(NodeTest, TransformsBoxesAndConversions) {

@@ -7,15 +7,16 @@
 #include <unistd.h>
 
 #include "engine/base/Paths.hpp"
+#include "support/ScratchDir.hpp"
 
 namespace eng::test {
 namespace {
 
 // Where the game writes, for every odd HOME and XDG_DATA_HOME, and the lines that say what was passed over.
 TEST(PathsTest, OneRuleForTheFoldersTheGameWritesIn) {
-    char pattern[] = "/tmp/toyphone-paths-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
+    const ScratchDir scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    const std::string root = scratch.path().substr(0, scratch.path().size() - 1);
     std::filesystem::create_directories(root + "/home");
     std::filesystem::create_directories(root + "/account");
     std::ofstream(root + "/file") << "not a folder";
@@ -68,7 +69,6 @@ TEST(PathsTest, OneRuleForTheFoldersTheGameWritesIn) {
     EXPECT_FALSE(std::filesystem::exists(root + "/home/.local"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root + "/home"), std::filesystem::directory_iterator()),
               0);
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Words.hpp"
+#include "engine/render/Text.hpp"
 
 using namespace eng;
 
@@ -89,13 +90,7 @@ TEST(Words, TheFontHoldsEveryLetterOfEveryLanguage) {
         ASSERT_GT(language.count, 20u) << language.code;
         for (size_t e = 0; e < language.count; ++e) {
             const std::string text = language.entries[e].text;
-            for (size_t i = 0; i < text.size();) {
-                // UTF-8 to a code point.
-                const unsigned char lead = static_cast<unsigned char>(text[i]);
-                const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-                uint32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
-                for (int k = 1; k < length; ++k) point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-                i += static_cast<size_t>(length);
+            for (const uint32_t point : codePoints(text)) {
                 EXPECT_TRUE(TTF_GlyphIsProvided32(font, point))
                     << language.code << ": U+" << std::hex << point << " in \"" << text << "\"";
             }

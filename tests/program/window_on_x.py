@@ -20,8 +20,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
-import scratch  # noqa: E402
+import fullscreen_on_x  # noqa: E402
 from fullscreen_on_x import Display, wait_until  # noqa: E402
 
 PROGRAM = None
@@ -114,16 +113,5 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(crop(shown, board), crop(headless, board))
 
 
-def main():
-    global PROGRAM
-    scratch.begin()
-    PROGRAM = os.path.abspath(sys.argv[1])
-    missing = [t for t in TOOLS if not shutil.which(t)]
-    if missing:
-        print("skipped: needs " + ", ".join(missing))
-        sys.exit(77)
-    unittest.main(argv=[sys.argv[0], *sys.argv[2:]], verbosity=2)
-
-
 if __name__ == "__main__":
-    main()
+    fullscreen_on_x.main(TOOLS, sys.modules[__name__])

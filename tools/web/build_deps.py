@@ -213,13 +213,16 @@ class Builder:
         self.env.setdefault("NODE_PATH", "/usr/share/nodejs")
         self.log = work / "build.log"
 
-    def cmake(self, name, tree, options):
+    def cmake(self, name, tree, options, optimise="-Oz"):
+        """Builds and installs one library; compiled for size unless told
+        otherwise, as the game's own code is (platform/web/WebBuild.cmake)."""
         build = self.work / name
         if build.exists():
             shutil.rmtree(build)
         p = self.prefix
         common = [
             "-DCMAKE_BUILD_TYPE=Release",
+            f"-DCMAKE_C_FLAGS_RELEASE={optimise} -DNDEBUG", f"-DCMAKE_CXX_FLAGS_RELEASE={optimise} -DNDEBUG",
             f"-DCMAKE_INSTALL_PREFIX={p}",
             f"-DCMAKE_PREFIX_PATH={p}",
             f"-DCMAKE_FIND_ROOT_PATH={p}",
@@ -237,8 +240,9 @@ class Builder:
         if build.exists():
             shutil.rmtree(build)
         shutil.copytree(tree, build)
-        run(["emconfigure", "./configure", "--static", f"--prefix={self.prefix}"], cwd=build, env=self.env,
-            log=self.log)
+        # Compiled for size, as the other libraries are.
+        run(["emconfigure", "./configure", "--static", f"--prefix={self.prefix}"], cwd=build,
+            env={**self.env, "CFLAGS": "-Oz"}, log=self.log)
         run(["emmake", "make", f"-j{self.jobs}", "install"], cwd=build, env=self.env, log=self.log)
 
     def libpng(self, tree):
@@ -291,20 +295,22 @@ class Builder:
                                   f"-DCMAKE_C_FLAGS={lean}"])
 
     def libwebp(self, tree):
-        # Only the decoder library: the page's pictures are WebP.
+        # Only the decoder library: the page's pictures are WebP. Compiled
+        # for speed: at -Oz it decodes them in twice the time, for 10 kB less
+        # code as sent.
         tools = ["ANIM_UTILS", "CWEBP", "DWEBP", "GIF2WEBP", "IMG2WEBP", "VWEBP", "WEBPINFO", "LIBWEBPMUX",
                  "WEBPMUX", "EXTRAS", "WEBP_JS"]
         self.cmake("libwebp", tree, [*[f"-DWEBP_BUILD_{t}=OFF" for t in tools], "-DWEBP_ENABLE_SIMD=OFF",
-                                     "-DWEBP_USE_THREAD=OFF", "-DWEBP_NEAR_LOSSLESS=OFF"])
+                                     "-DWEBP_USE_THREAD=OFF", "-DWEBP_NEAR_LOSSLESS=OFF"], optimise="-O3")
 
     def sdl2_image(self, tree):
         formats = ["AVIF", "BMP", "GIF", "JPG", "JXL", "LBM", "PCX", "PNM", "QOI", "SVG", "TGA", "TIF",
                    "XCF", "XPM", "XV"]
         self.cmake("sdl2_image", tree, [
             "-DSDL2IMAGE_SAMPLES=OFF", "-DSDL2IMAGE_VENDORED=OFF", "-DSDL2IMAGE_DEPS_SHARED=OFF",
-            # The same decoder as the desktop: libpng; and WebP, the page's pictures, by libwebp.
-            "-DSDL2IMAGE_BACKEND_STB=OFF", "-DSDL2IMAGE_PNG=ON", "-DSDL2IMAGE_PNG_SHARED=OFF",
-            f"-DPNG_LIBRARY={self.prefix}/lib/libpng16.a", f"-DPNG_PNG_INCLUDE_DIR={self.prefix}/include",
+            # Only WebP, the page's pictures, by libwebp: the page reads no PNG
+            # (libpng only writes the photo it offers).
+            "-DSDL2IMAGE_BACKEND_STB=OFF", "-DSDL2IMAGE_PNG=OFF",
             "-DSDL2IMAGE_WEBP=ON", "-DSDL2IMAGE_WEBP_SHARED=OFF",
             f"-Dwebp_LIBRARY={self.prefix}/lib/libwebpdecoder.a", f"-Dwebp_INCLUDE_PATH={self.prefix}/include",
             *[f"-DSDL2IMAGE_{f}=OFF" for f in formats]])
