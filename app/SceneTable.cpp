@@ -1,7 +1,7 @@
 #include "app/SceneTable.hpp"
 
+#include <algorithm>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,8 +35,12 @@ std::vector<std::string> screenPacks(SceneId id) {
     std::vector<std::string> packs;
     if (!own) return packs;
     if (id != SceneId::Home) packs.push_back("frame");
-    std::istringstream names(own);
-    for (std::string name; names >> name;) packs.push_back(name);
+    const std::string names(own);
+    for (size_t start = 0; (start = names.find_first_not_of(' ', start)) != std::string::npos;) {
+        const size_t end = std::min(names.find(' ', start), names.size());
+        packs.push_back(names.substr(start, end - start));
+        start = end;
+    }
     return packs;
 }
 

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <vector>
 
 #include "engine/base/Log.hpp"
 #include "engine/base/Paths.hpp"
@@ -39,17 +39,16 @@ void WebHost::askGrownUp(const char* purpose, std::function<void()> onPass) {
 bool WebHost::offerSnapshot(bool share) {
     const char* what = share ? "share" : "photo not saved";
     const std::string path = eng::writablePath(kSnapshot);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    if (!eng::readWholeFile(path, bytes)) {
         eng::log("%s: cannot read %s: %s", what, path.c_str(), std::strerror(errno));
         return false;
     }
-    std::vector<uint8_t> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (png.empty() || in.bad()) {
-        eng::log("%s: %s is empty or unreadable", what, path.c_str());
+    if (bytes.empty()) {
+        eng::log("%s: %s is empty", what, path.c_str());
         return false;
     }
-    m_page.offerPicture(png, share);
+    m_page.offerPicture(std::vector<uint8_t>(bytes.begin(), bytes.end()), share);
     eng::log("%s", share ? "share: picture handed to the page" : "photo offered as a download");
     return true;
 }

@@ -18,6 +18,10 @@ std::string dataPath(const std::string& name);
 // writer). nullptr for a file, or a link to one, and for nothing at all
 // (opening it then says what is missing).
 const char* notAFile(const std::string& path);
+// The whole file in out; false (errno says why) when it cannot be opened or
+// read. By stdio: the game's code uses no iostreams, whose locales would
+// weigh a twentieth of the page's code.
+bool readWholeFile(const std::string& path, std::string& out);
 
 // What the rules for the user's folders read: the environment, and the
 // home folder of the user's account (the password database's).

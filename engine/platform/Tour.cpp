@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <limits>
-#include <sstream>
 
 #include "engine/base/Log.hpp"
 #include "engine/base/Words.hpp"
@@ -43,28 +45,88 @@ Vec2 toView(float x, float y) { return Director::getInstance()->convertToUI(Vec2
 
 int framesFor(float seconds) { return static_cast<int>(std::lround(seconds / kFrame)); }
 
+// One line's words and numbers, read as a stream of the "C" locale reads
+// them (without iostreams: their locales would weigh a twentieth of the
+// page's code). A number is what such a stream takes for one: a sign,
+// digits with one point, an exponent; what follows it is the next word.
+class LineReader {
+public:
+    explicit LineReader(const std::string& line) : m_line(line) {}
+
+    // The next word; false, with word unchanged, when there is none.
+    bool word(std::string& word) {
+        skipSpace();
+        if (m_at == m_line.size()) return false;
+        const size_t start = m_at;
+        while (m_at < m_line.size() && !isSpace(m_line[m_at])) ++m_at;
+        word = m_line.substr(start, m_at - start);
+        return true;
+    }
+
+    // The next number; false when there is none (value 0) or it overflows
+    // a float (value infinite).
+    bool number(float& value) {
+        value = 0;
+        skipSpace();
+        const size_t start = m_at;
+        if (m_at < m_line.size() && (m_line[m_at] == '+' || m_line[m_at] == '-')) ++m_at;
+        const size_t digits = skipDigits();
+        size_t fraction = 0;
+        if (m_at < m_line.size() && m_line[m_at] == '.') {
+            ++m_at;
+            fraction = skipDigits();
+        }
+        if (digits + fraction == 0) return false;
+        if (m_at < m_line.size() && (m_line[m_at] == 'e' || m_line[m_at] == 'E')) {
+            ++m_at;
+            if (m_at < m_line.size() && (m_line[m_at] == '+' || m_line[m_at] == '-')) ++m_at;
+            if (skipDigits() == 0) return false;
+        }
+        const std::string text = m_line.substr(start, m_at - start);
+        errno = 0;
+        value = std::strtof(text.c_str(), nullptr);
+        return !(errno == ERANGE && std::isinf(value));
+    }
+
+private:
+    static bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+    void skipSpace() {
+        while (m_at < m_line.size() && isSpace(m_line[m_at])) ++m_at;
+    }
+    size_t skipDigits() {
+        const size_t start = m_at;
+        while (m_at < m_line.size() && m_line[m_at] >= '0' && m_line[m_at] <= '9') ++m_at;
+        return m_at - start;
+    }
+
+    const std::string& m_line;
+    size_t m_at = 0;
+};
+
 }  // namespace
 
 bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std::string& error) {
     // The byte-order mark some editors put first is no part of the first command.
     const char kByteOrderMark[] = "\xEF\xBB\xBF";
-    std::istringstream in(text.compare(0, 3, kByteOrderMark) == 0 ? text.substr(3) : text);
-    std::string raw;
+    const size_t first = text.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
     int lineNo = 0;
-    while (std::getline(in, raw)) {
+    for (size_t start = first; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        const std::string raw = text.substr(start, end - start);
+        start = end + 1;
         ++lineNo;
         size_t hash = raw.find('#');
         std::string line = hash == std::string::npos ? raw : raw.substr(0, hash);
-        std::istringstream words(line);
+        LineReader words(line);
         std::string name;
-        if (!(words >> name)) continue;
+        if (!words.word(name)) continue;
         const std::string where = "line " + std::to_string(lineNo) + ": ";
         TourCommand cmd;
         cmd.line = lineNo;
         const Shape* shape = nullptr;
         if (name == "finger") {
             std::string number;
-            words >> number;
+            words.word(number);
             const bool digits = !number.empty() && number.size() <= 2 &&
                                 std::all_of(number.begin(), number.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
             cmd.finger = digits ? std::stoi(number) : 0;
@@ -72,7 +134,7 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
                 error = where + "'finger' needs a finger from 1 to " + std::to_string(kFingers);
                 return false;
             }
-            words >> name;
+            words.word(name);
             for (const Shape& s : kFingerShapes)
                 if (name == s.name) shape = &s;
             if (!shape) {
@@ -90,7 +152,7 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
         cmd.name = name;
         for (int i = 0; i < shape->numbers; ++i) {
             float v;
-            if (!(words >> v) || !std::isfinite(v)) {
+            if (!words.number(v) || !std::isfinite(v)) {
                 // A number too large for a float reads as the largest one (or as infinity).
                 const bool huge = std::fabs(v) >= std::numeric_limits<float>::max();
                 error = where + "'" + name + "' " +
@@ -106,22 +168,22 @@ bool parseTour(const std::string& text, std::vector<TourCommand>& commands, std:
             cmd.numbers.push_back(v);
         }
         if (name == "gate") {
-            if (!(words >> cmd.file) || (cmd.file != "pass" && cmd.file != "stay")) {
+            if (!words.word(cmd.file) || (cmd.file != "pass" && cmd.file != "stay")) {
                 error = where + "'gate' needs pass or stay";
                 return false;
             }
         } else if (name == "lang") {
             std::string asked;
-            if (!(words >> asked) || (cmd.file = ourLanguage(asked)).empty()) {
+            if (!words.word(asked) || (cmd.file = ourLanguage(asked)).empty()) {
                 error = where + "'lang' needs a language of the catalogue (" + printable(asked) + ")";
                 return false;
             }
-        } else if (shape->file && !(words >> cmd.file)) {
+        } else if (shape->file && !words.word(cmd.file)) {
             error = where + "'" + name + "' needs a file name";
             return false;
         }
         std::string extra;
-        if (words >> extra) {
+        if (words.word(extra)) {
             error = where + "unexpected '" + printable(extra) + "'";
             return false;
         }

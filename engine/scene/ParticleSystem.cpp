@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "engine/scene/Director.hpp"
 #include "engine/base/Log.hpp"
@@ -177,16 +175,14 @@ bool ParticleSystem::load(const std::string& plistFile) {
         log("cannot load particles \"%s\": %s", plistFile.c_str(), odd);
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!readWholeFile(path, text)) {
         log("cannot load particles \"%s\": no such file", plistFile.c_str());
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
     Config config;
     std::string error, warning;
-    if (!readConfig(buffer.str(), config, error, warning)) {
+    if (!readConfig(text, config, error, warning)) {
         log("cannot load particles \"%s\": %s", plistFile.c_str(), error.c_str());
         return false;
     }

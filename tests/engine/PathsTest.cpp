@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,22 @@ TEST(PathsTest, OneRuleForTheFoldersTheGameWritesIn) {
     EXPECT_FALSE(std::filesystem::exists(root + "/home/.local"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root + "/home"), std::filesystem::directory_iterator()),
               0);
+}
+
+// A file of any bytes, longer than one read, comes whole; a missing one says why.
+TEST(PathsTest, AWholeFileIsRead) {
+    const ScratchDir scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i) bytes.push_back(static_cast<char>(i * 7));
+    std::ofstream(scratch.path() + "file", std::ios::binary) << bytes;
+    std::string got = "old";
+    ASSERT_TRUE(readWholeFile(scratch.path() + "file", got));
+    EXPECT_EQ(got, bytes);
+    errno = 0;
+    EXPECT_FALSE(readWholeFile(scratch.path() + "missing", got));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(got.empty());
 }
 
 }  // namespace

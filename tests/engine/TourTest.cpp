@@ -32,6 +32,12 @@ TEST(TourScript, ABadLineIsNamed) {
         {"wait 1\njump 3\n", "line 2: unknown command 'jump'"},
         {"tap 1\n", "line 1: 'tap' needs 2 numbers"},
         {"wait x\n", "line 1: 'wait' needs 1 numbers"},
+        // Numbers as a stream reads them: what follows one is the next word.
+        {"tap 1x 2\n", "line 1: 'tap' needs 2 numbers"},
+        {"tap 1 2x\n", "line 1: unexpected 'x'"},
+        {"wait 1e\n", "line 1: 'wait' needs 1 numbers"},
+        {"wait 0x10\n", "line 1: unexpected 'x10'"},
+        {"wait -\n", "line 1: 'wait' needs 1 numbers"},
         {"\n\nshot\n", "line 3: 'shot' needs a file name"},
         {"back now\n", "line 1: unexpected 'now'"},
         {"wait -1\n", "line 1: negative time"},
@@ -83,6 +89,18 @@ TEST(TourScript, PointsJustOutsideTheFrameAndLongWaitsAreFine) {
     EXPECT_TRUE(parseTour("tap -200 1300\nmove 10000 -10000\nwait 86400\n", commands, error)) << error;
     // As an editor saves it: a byte-order mark first.
     EXPECT_TRUE(parseTour("\xef\xbb\xbfwait 1\n", commands, error)) << error;
+}
+
+TEST(TourScript, NumbersInEveryWrittenFormAndAnyWhiteSpace) {
+    std::vector<TourCommand> commands;
+    std::string error;
+    ASSERT_TRUE(parseTour("tap\t+1.5 -.25\r\nwait 5.\ndrag 1e2 2E+1 3 4 2.5e-1\nback", commands, error)) << error;
+    ASSERT_EQ(commands.size(), 4u);
+    EXPECT_EQ(commands[0].numbers, (std::vector<float>{1.5f, -0.25f}));
+    EXPECT_EQ(commands[1].numbers, (std::vector<float>{5.f}));
+    EXPECT_EQ(commands[2].numbers, (std::vector<float>{100.f, 20.f, 3.f, 4.f, 0.25f}));
+    EXPECT_EQ(commands[3].name, "back");
+    EXPECT_EQ(commands[3].line, 4);
 }
 
 // Counts frames and asks to stop after a given number of them.
