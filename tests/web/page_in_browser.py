@@ -392,19 +392,43 @@ class NewBuildTest(PageTest):
         url = f"http://127.0.0.1:{server.server_port}/?trace=1"
         browser = Browser(768, 1024)
         self.addCleanup(browser.close)
+        # The browser tells what becomes of each version of the worker.
+        browser.page("ServiceWorker.enable")
         browser.page("Page.navigate", url=url)
         browser.wait_for("window.toyphone && toyphone.firstFrameAt")
         self.kept_for_offline(browser)
         style = "fetch('page.css').then(r => r.text()).then(t => t.includes('build two'))"
+        versions = {}
 
         def seal():
             subprocess.run([sys.executable, str(ROOT / "tools" / "web" / "seal_page.py"), str(page), "--worker",
                             str(ROOT / "platform" / "web" / "sw.js")], check=True, stdout=subprocess.DEVNULL)
 
-        def waiting():
-            return browser.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update().then("
-                                    "() => new Promise(ok => setTimeout(ok, 1000))).then(() => Boolean(r.waiting),"
-                                    " () => Boolean(r.waiting)))")
+        def heard():
+            for event in browser.events_so_far():
+                if event.get("method") == "ServiceWorker.workerVersionUpdated":
+                    versions.update((int(v["versionId"]), v["status"]) for v in event["params"]["versions"])
+
+        def version_becomes(wanted, newer_than):
+            """Waits until a version after newer_than has one of the wanted
+            states; returns (its id, that state)."""
+            # Chromium checks for a new worker first some seconds after the
+            # registration, later still on a busy machine.
+            deadline = time.monotonic() + 120
+            while True:
+                heard()
+                found = [(n, state) for n, state in versions.items() if n > newer_than and state in wanted]
+                if found:
+                    return found[0]
+                self.assertLess(time.monotonic(), deadline, f"no worker became {wanted}: {versions}")
+                time.sleep(0.05)
+
+        def new_worker():
+            """Asks for the server's worker, as a page does; what became of it."""
+            heard()
+            last = max(versions)
+            browser.evaluate("void navigator.serviceWorker.getRegistration().then(r => r.update()).catch(() => {})")
+            return version_becomes(("installed", "activating", "activated", "redundant"), last)
 
         # A second build whose files on the server are not all of it: it is not taken.
         with open(page / "page.css", "a") as f:
@@ -414,17 +438,18 @@ class NewBuildTest(PageTest):
             f.write("// not of build two\n")
         for stale in page.glob("page.js.*"):
             stale.unlink()
-        self.assertFalse(waiting())
+        self.assertEqual(new_worker()[1], "redundant")
         self.reload(browser)
         self.assertFalse(browser.evaluate(style))
 
         # The whole second build: it waits while a page of the first is open, then takes over at once.
         seal()
-        self.assertTrue(waiting())
+        second, state = new_worker()
+        self.assertEqual(state, "installed")
         self.reload(browser)
         self.assertFalse(browser.evaluate(style), "a page of the first build got a file of the second")
         browser.page("Page.navigate", url="about:blank")
-        time.sleep(0.5)
+        version_becomes(("activated",), second - 1)
         browser.page("Page.navigate", url=url)
         browser.wait_for("window.toyphone && toyphone.firstFrameAt")
         self.assertTrue(browser.evaluate(style))
