@@ -121,7 +121,7 @@ if ! inside apt-get install -y --no-install-recommends /tmp/toyphone.deb > "$wor
     { tail -20 "$work/install.log"; fail "the package does not install without recommended packages"; }
 fi
 
-Xvfb -displayfd 3 -screen 0 1024x1280x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1024x1280x24 -nolisten tcp -noreset 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 children="$children $!"
 for _ in $(seq 50); do
   [ -s "$work/display" ] && break

@@ -41,8 +41,11 @@ class Display:
 
     def __init__(self, window_manager, size=(WIDTH, HEIGHT)):
         read, write = os.pipe()
+        # -noreset: a server whose last client leaves resets, and whoever connects meanwhile is
+        # turned away (openbox at its start, while xprop polls, now and then).
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % size,
-                                        "-nolisten", "tcp"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+                                        "-nolisten", "tcp", "-noreset"], pass_fds=(write,),
+                                       stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as f:
             number = f.readline().strip()
@@ -54,7 +57,9 @@ class Display:
         if window_manager:
             self.manager = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
                                             stderr=subprocess.DEVNULL)
-            wait_until(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0)
+            if not wait_until(lambda: self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").find("window id") >= 0):
+                self.close()
+                raise RuntimeError("openbox did not start (exit status %s)" % self.manager.poll())
 
     def run(self, *command):
         return subprocess.run(command, env=self.env, capture_output=True, text=True).stdout

@@ -76,8 +76,9 @@ class Display:
 
     def __init__(self, width, height):
         read, write = os.pipe()
+        # -noreset: a server whose last client leaves resets and turns away whoever connects meanwhile.
         self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
-                                        f"{width}x{height}x24", "-nolisten", "tcp"],
+                                        f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
                                        pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as f:
