@@ -182,6 +182,20 @@ struct Audio::Impl {
         return bytesPerSecond > 0 ? sound->alen / bytesPerSecond : 0;
     }
 
+    // The track where it plays: the page's decoder, or the mixer once the device is open.
+    void pauseTrack() {
+        if (pageMusic)
+            pageMusicPause();
+        else if (open)
+            Mix_PauseMusic();
+    }
+    void resumeTrack() {
+        if (pageMusic)
+            pageMusicResume();
+        else if (open)
+            Mix_ResumeMusic();
+    }
+
     void freeMusic() {
         if (pageMusic) pageMusicStop();
         pageMusic = false;
@@ -276,10 +290,7 @@ struct Audio::Impl {
             const bool paused = musicState == MusicState::Paused;
             startMusic();
             if (paused && musicState == MusicState::Playing) {
-                if (pageMusic)
-                    pageMusicPause();
-                else
-                    Mix_PauseMusic();
+                pauseTrack();
                 musicState = MusicState::Paused;
             }
         }
@@ -397,7 +408,7 @@ void Audio::musicNotDecoded() {
     const bool paused = a.musicState == Impl::MusicState::Paused;
     a.startMusic(true);
     if (paused && a.musicState == Impl::MusicState::Playing) {
-        Mix_PauseMusic();
+        a.pauseTrack();
         a.musicState = Impl::MusicState::Paused;
     }
 }
@@ -407,10 +418,7 @@ void Audio::pauseBackgroundMusic() {
     trace("music-pause");
     a.missingPaused = true;
     if (a.musicState != Impl::MusicState::Playing) return;
-    if (a.pageMusic)
-        pageMusicPause();
-    else if (a.open)
-        Mix_PauseMusic();
+    a.pauseTrack();
     a.musicState = Impl::MusicState::Paused;
 }
 
@@ -419,10 +427,7 @@ void Audio::resumeBackgroundMusic() {
     trace("music-resume");
     a.missingPaused = false;
     if (a.musicState != Impl::MusicState::Paused) return;
-    if (a.pageMusic)
-        pageMusicResume();
-    else if (a.open)
-        Mix_ResumeMusic();
+    a.resumeTrack();
     a.musicState = Impl::MusicState::Playing;
 }
 
