@@ -82,6 +82,12 @@ def _processes():
         yield int(entry), int(fields[1]), fields[0], command
 
 
+def processes_naming(word):
+    """The ids of the living processes (this one aside) with `word` in their command line."""
+    return [pid for pid, _parent, state, command in _processes()
+            if state != b"Z" and pid != os.getpid() and word.encode() in command]
+
+
 def _started_here():
     """The living processes this one started, and those naming its folder (a browser
     that started itself again is no longer a child)."""

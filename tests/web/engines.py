@@ -16,6 +16,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -23,6 +24,9 @@ import urllib.error
 import urllib.request
 
 import images
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "support"))
+import scratch  # noqa: E402
 
 ENGINES = ("chromium", "firefox", "webkit")
 # The keys of the W3C actions that the tests press.
@@ -91,21 +95,6 @@ class Display:
     def close(self):
         self.server.terminate()
         self.server.wait()
-
-
-def processes_naming(word):
-    """The ids of this user's processes with `word` in their command line."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit() or int(entry) == os.getpid():
-            continue
-        try:
-            with open(f"/proc/{entry}/cmdline", "rb") as f:
-                if word.encode() in f.read():
-                    found.append(int(entry))
-        except OSError:
-            pass
-    return found
 
 
 def free_port():
@@ -333,7 +322,7 @@ class Firefox(Engine):
             self.process.kill()
             self.process.wait()
         # One started again by the first (see __init__) runs on this profile too.
-        for pid in processes_naming(self.profile):
+        for pid in scratch.processes_naming(self.profile):
             try:
                 os.kill(pid, signal.SIGKILL)
             except OSError:
